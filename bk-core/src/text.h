@@ -1,0 +1,28 @@
+// Text helpers shared by the whole library: UTF-8 validation and lossy
+// conversion, full Unicode lower-casing and Unicode white-space trimming.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace bk_core::text {
+
+// True when the bytes are well-formed UTF-8.
+bool is_utf8(std::string_view bytes);
+
+// The bytes as UTF-8 text, every invalid sequence (each maximal ill-formed
+// subpart) replaced by U+FFFD.
+std::string utf8_lossy(std::string_view bytes);
+
+// The full Unicode lower-case mapping (not ASCII only; context-free except for
+// the final sigma). Invalid UTF-8 is converted lossily first.
+std::string to_lower(std::string_view utf8);
+
+// ASCII-only lower-casing of A..Z.
+std::string ascii_lower(std::string_view s);
+
+// Removes leading and trailing Unicode white space (the White_Space property,
+// line ends included). The input must be valid UTF-8.
+std::string_view trim(std::string_view utf8);
+
+}  // namespace bk_core::text

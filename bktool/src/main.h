@@ -1,0 +1,40 @@
+// The front end: the only code that prints or ends the process.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <fmt/format.h>
+
+#include "result.h"
+
+namespace bktool {
+
+using Args = std::vector<std::string>;
+
+// The process entry: dispatches the command named by argv[1].
+int main(int argc, char** argv);
+
+// Writes "error: " + message to standard error and ends with status 1.
+[[noreturn]] void fail(std::string_view message);
+
+// The whole file, or "error: cannot read {}: {}" and status 1.
+bk_core::Bytes read(const std::string& path);
+
+// Writes one line (a line feed is added) to standard output; output that
+// cannot be written ends the process with status 1.
+void out(std::string_view line);
+
+template <typename... T>
+void print(fmt::format_string<T...> f, T&&... args) {
+  out(fmt::format(f, std::forward<T>(args)...));
+}
+
+// Reads an unsigned decimal argument: an optional "+" and one or more ASCII
+// digits, nothing else, and a value that fits `max`.
+std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t max = UINT64_MAX);
+
+}  // namespace bktool
