@@ -149,6 +149,15 @@ TEST(DecodeSound, StreamsThatChangeFormatOrHaveTooManyChannels) {
   }
 }
 
+TEST(DecodeSound, ChainedOggOfOneFormatDecodesEveryLink) {
+  auto one = decode_sound(vector_file("vorbis_m.ogg"));
+  auto two = decode_sound(vector_file("vorbis_chain_m.ogg"));
+  ASSERT_TRUE(one.ok() && two.ok());
+  EXPECT_EQ(two->rate, 22050u);
+  EXPECT_EQ(two->channels, 1);
+  EXPECT_EQ(two->data, cat({one->data, one->data}));
+}
+
 TEST(DecodeSound, SniffsByTheFirstBytes) {
   const Bytes wav16 = vector_file("pcm16_s.wav");
   struct Case {
