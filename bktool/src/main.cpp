@@ -28,6 +28,11 @@ struct Command {
 constexpr Command kCommands[] = {
     {"update-keygen", 2, cmd_update_keygen},
     {"update-sign", 3, cmd_update_sign},
+    {"chr", 3, cmd_chr},
+    {"top10", 3, cmd_top10},
+    {"dta", 3, cmd_dta},
+    {"story", 3, cmd_story},
+    {"dump-data", 3, cmd_dump_data},
 };
 
 [[noreturn]] void usage() {
