@@ -33,6 +33,7 @@ constexpr Command kCommands[] = {
     {"dta", 3, cmd_dta},
     {"story", 3, cmd_story},
     {"dump-data", 3, cmd_dump_data},
+    {"fixture", 3, cmd_fixture},
 };
 
 [[noreturn]] void usage() {
