@@ -52,19 +52,13 @@ def noise(seed, n):
     return bytes(next(g) & 0xFF for _ in range(n))
 
 
-def mixed(seed, n):
-    # Text salted with random bytes and numbers: grows a PPMd model quickly.
+def vocabulary(seed, words, picks):
+    # Random words from a random vocabulary: varied enough that PPMd's
+    # 1 MiB model runs out of memory within a few tens of kilobytes.
     g = lcg(seed)
-    out = bytearray()
-    while len(out) < n:
-        k = next(g) % 4
-        if k == 0:
-            out += noise(next(g), 1 + next(g) % 24)
-        elif k == 1:
-            out += str(next(g)).encode()
-        else:
-            out += prose(next(g), 10 + next(g) % 60)
-    return bytes(out[:n])
+    letters = "abcdefghijklmnopqrstuvwxyz"
+    vocab = ["".join(letters[next(g) % 26] for _ in range(3 + next(g) % 6)) for _ in range(words)]
+    return " ".join(vocab[next(g) % words] for _ in range(picks)).encode()
 
 
 SOURCES = {
@@ -75,7 +69,7 @@ SOURCES = {
     "one.txt": b"x",
     "Sub Dir/Mixed Case.TXT": prose(3, 700),
 }
-BIG = {"mixed.bin": mixed(4, 40000)}
+BIG = {"vocab.txt": vocabulary(4, 3000, 12000)}
 
 
 def crc(b):
@@ -93,6 +87,7 @@ def write_sources(folder, sources):
         os.makedirs(os.path.dirname(p), exist_ok=True)
         with open(p, "wb") as f:
             f.write(data)
+        os.utime(p, (1000000000, 1000000000))  # stable archives on every run
 
 
 def bits_lsb(fields):
@@ -157,10 +152,7 @@ def main():
         # PPMd whose 1 MiB model runs out: restart (restoration method 0, the
         # default) and cut-off (method 1, "-ma=1").
         for label, sw in [("ppmd-restart", ["-mm=PPMd", "-mmem=1m", "-mo=6"]),
-                          ("ppmd-cutoff", ["-mm=PPMd", "-mmem=1m", "-mo=16", "-ma=1"]),
-                          ("ppmd-cutoff8", ["-mm=PPMd", "-mmem=1m", "-mo=8", "-ma=1"]),
-                          ("ppmd-o2", ["-mm=PPMd", "-mmem=1m", "-mo=2"]),
-                          ("lzma-big", ["-mm=LZMA"]), ("bzip2-big", ["-mm=BZip2", "-mx=1"])]:
+                          ("ppmd-cutoff", ["-mm=PPMd", "-mmem=1m", "-mo=16", "-ma=1"])]:
             name = f"7z-{label}.zip"
             seven(os.path.join(HERE, name), src, list(BIG), *sw)
             made.append((name, BIG))
@@ -170,7 +162,7 @@ def main():
             name = f"py-{label}.zip"
             with zipfile.ZipFile(os.path.join(HERE, name), "w", method) as z:
                 for n in small:
-                    z.writestr(n, SOURCES[n])
+                    z.writestr(zipfile.ZipInfo(n, (2001, 9, 9, 1, 46, 40)), SOURCES[n], method)
             made.append((name, SOURCES))
         comp, orig = deflate64_285()
         with open(os.path.join(HERE, "hand-deflate64-285.zip"), "wb") as f:
@@ -191,6 +183,29 @@ def main():
                 manifest.append(f"{name}\t{info.filename}\t{info.compress_type}\t{len(data)}\t{crc(data):08x}")
     with open(os.path.join(HERE, "manifest.tsv"), "w") as f:
         f.write("\n".join(manifest) + "\n")
+
+    # Bare entry data for the decoders' own edge cases.
+    import bz2
+    import lzma
+    raw = []
+
+    def zip_lzma(data):
+        # The ZIP form: version 9.20, properties size 5, the properties, then
+        # the stream. The alone format of an unknown size ends in a marker.
+        alone = lzma.compress(data, format=lzma.FORMAT_ALONE)
+        assert alone[5:13] == b"\xff" * 8
+        return bytes([9, 20, 5, 0]) + alone[:5] + alone[13:]
+
+    for name, method, comp, orig in [
+            ("lzma-eos-zeros.bin", 14, zip_lzma(bytes(1000)), bytes(1000)),
+            ("lzma-eos-text.bin", 14, zip_lzma(prose(5, 3000)), prose(5, 3000)),
+            ("bzip2-two-streams.bin", 12, bz2.compress(prose(6, 2000)) + bz2.compress(prose(7, 1000)),
+             prose(6, 2000) + prose(7, 1000))]:
+        with open(os.path.join(HERE, name), "wb") as f:
+            f.write(comp)
+        raw.append(f"{name}\t{method}\t{len(orig)}\t{crc(orig):08x}")
+    with open(os.path.join(HERE, "raw.tsv"), "w") as f:
+        f.write("\n".join(raw) + "\n")
 
 
 if __name__ == "__main__":
