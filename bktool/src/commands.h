@@ -8,5 +8,6 @@ namespace bktool {
 
 void cmd_update_keygen(const Args& args);
 void cmd_update_sign(const Args& args);
+void cmd_freeset(const Args& args);
 
 }  // namespace bktool

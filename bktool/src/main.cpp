@@ -28,6 +28,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"update-keygen", 2, cmd_update_keygen},
     {"update-sign", 3, cmd_update_sign},
+    {"freeset", 3, cmd_freeset},
 };
 
 [[noreturn]] void usage() {
