@@ -14,5 +14,6 @@ void cmd_top10(const Args& args);
 void cmd_dta(const Args& args);
 void cmd_story(const Args& args);
 void cmd_dump_data(const Args& args);
+void cmd_freeset(const Args& args);
 
 }  // namespace bktool

@@ -34,6 +34,7 @@ constexpr Command kCommands[] = {
     {"dta", 3, cmd_dta},
     {"story", 3, cmd_story},
     {"dump-data", 3, cmd_dump_data},
+    {"freeset", 3, cmd_freeset},
 };
 
 [[noreturn]] void usage() {
