@@ -8,5 +8,6 @@ namespace bktool {
 
 void cmd_update_keygen(const Args& args);
 void cmd_update_sign(const Args& args);
+void cmd_fixture(const Args& args);
 
 }  // namespace bktool

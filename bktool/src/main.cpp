@@ -28,6 +28,7 @@ struct Command {
 constexpr Command kCommands[] = {
     {"update-keygen", 2, cmd_update_keygen},
     {"update-sign", 3, cmd_update_sign},
+    {"fixture", 3, cmd_fixture},
 };
 
 [[noreturn]] void usage() {
