@@ -1,5 +1,7 @@
 #include "fsutil.h"
 
+#include "text.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -120,3 +122,18 @@ bool exists(const fs::path& path) {
 }
 
 }  // namespace bk_core::fsutil::imp
+
+namespace bk_core::fsutil {
+
+std::string ext_lower(const std::filesystem::path& path) {
+  const std::string& native = path.native();
+  const std::size_t slash = native.rfind('/');
+  const std::string_view name = slash == std::string::npos ? std::string_view(native)
+                                                           : std::string_view(native).substr(slash + 1);
+  if (name.empty() || name == "..") return {};
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return "." + text::to_lower(text::utf8_lossy(name.substr(dot + 1)));
+}
+
+}  // namespace bk_core::fsutil
