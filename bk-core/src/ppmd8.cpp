@@ -526,7 +526,7 @@ Ppmd8::u32 Ppmd8::create_successors(bool skip, u32 s1, u32 c) {
       }
     } else {
       s = one_state(c);
-      set_freq(s, freq(s) + (!ns(suffix(c)) & (freq(s) < 24)));
+      set_freq(s, freq(s) + (ns(suffix(c)) == 0 && freq(s) < 24));
     }
     u32 successor = succ(s);
     if (successor != up_branch) {
