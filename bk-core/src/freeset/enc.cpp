@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "freeset/util.h"
+#include "pcx.h"
 
 namespace bk_core::freeset::enc {
 namespace {
@@ -340,6 +341,10 @@ assets::Indexed quantise(const assets::Rgba& p, std::optional<Rgb> key) {
     out.pixels[i] = static_cast<std::uint8_t>(memo[bin]);
   }
   return out;
+}
+
+Bytes pcx(const assets::Rgba& picture, std::optional<Rgb> key) {
+  return assets::encode_pcx(quantise(picture, key));
 }
 
 }  // namespace bk_core::freeset::enc

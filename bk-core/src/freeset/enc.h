@@ -40,4 +40,7 @@ Bytes wav(std::uint32_t rate, std::span<const float> samples);
 // key, where pixels of alpha below 128 become index 255).
 assets::Indexed quantise(const assets::Rgba& picture, std::optional<Rgb> key);
 
+// The quantised picture as an 8-bit PCX file.
+Bytes pcx(const assets::Rgba& picture, std::optional<Rgb> key);
+
 }  // namespace bk_core::freeset::enc

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "flc.h"
 #include "test_run.h"
 
 using namespace bk_core;
@@ -349,4 +350,58 @@ TEST(Quantise, EdgeCases) {
   EXPECT_FALSE(near_kept);
   auto mk = enc::quantise(many, Rgb{1, 2, 3});
   EXPECT_EQ(mk.palette[765], 1);
+}
+
+// The program's own FLC reader gives back every frame the writer was handed.
+TEST(Flc, ReaderAgrees) {
+  std::vector<Bytes> frames;
+  Bytes f(23 * 11, 1);
+  for (int i = 0; i < 8; ++i) {
+    f[(i * 37) % f.size()] = static_cast<std::uint8_t>(i + 2);
+    frames.push_back(f);
+  }
+  auto pal = grey();
+  for (std::uint32_t views : {0u, 1u, 2u, 4u}) {
+    const std::uint32_t per = views == 0 ? 8 : 8 / views;
+    auto file = enc::flc(anim_of(23, 11, views, per), pal, frames);
+    auto r = flc::decode_flc(file);
+    ASSERT_TRUE(r.ok()) << r.error();
+    ASSERT_EQ(r->frames.size(), 8u) << views;
+    for (std::size_t i = 0; i < 8; ++i) {
+      EXPECT_EQ(r->frames[i].pixels, frames[i]) << views << " " << i;
+      EXPECT_TRUE(std::equal(pal.begin(), pal.end(), r->frames[i].palette.begin()));
+    }
+    EXPECT_EQ(r->width, 23u);
+    EXPECT_EQ(r->height, 11u);
+  }
+}
+
+// ImageMagick reads the quantised PCX to the palette colours of its indices.
+TEST(Quantise, PcxOpensInImageMagick) {
+  auto pic = assets::Rgba::make(7, 4);
+  for (std::size_t i = 0; i < 28; ++i) {
+    pic.pixels[4 * i] = static_cast<std::uint8_t>(i * 9);
+    pic.pixels[4 * i + 1] = static_cast<std::uint8_t>(255 - i * 9);
+    pic.pixels[4 * i + 2] = static_cast<std::uint8_t>(i % 3 * 100);
+    pic.pixels[4 * i + 3] = i % 5 == 0 ? 0 : 255;
+  }
+  const Rgb key{255, 0, 255};
+  auto file = enc::pcx(pic, key);
+  auto q = enc::quantise(pic, key);
+  TempDir dir;
+  std::string in = dir / "x.pcx", out = dir / "x.rgb";
+  std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), file.size());
+  std::string cmd = "convert '" + in + "' -depth 8 rgb:'" + out + "'";
+  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::string got = slurp(out), want;
+  for (std::size_t i = 0; i < 28; ++i)
+    for (int c = 0; c < 3; ++c) want.push_back(static_cast<char>(q.palette[3 * q.pixels[i] + c]));
+  EXPECT_EQ(got, want);
+  for (std::size_t i = 0; i < 28; ++i) {
+    if (i % 5 == 0) {
+      EXPECT_EQ(q.pixels[i], 255);
+    } else {  // few colours: each keeps its own (bin mean = itself)
+      EXPECT_EQ(q.palette[3 * q.pixels[i]], pic.pixels[4 * i]);
+    }
+  }
 }

@@ -61,6 +61,8 @@ std::optional<Bytes> read_entry(const Manifest& m, std::size_t index) {
         if (auto b = baked::get(*a + ".ogg")) return copy(*b);
       return sound::make(lname, std::get<Sound>(e.item).secs);
     }
+    case 3:  // F
+      return baked::flc(e, lname);
     case 7:  // K
       return text::key_text(std::get<KeyText>(e.item).keys, theme_of(lname));
     default:
