@@ -49,12 +49,16 @@ Result<Bytes> read_or_error(const fs::path& path) {
   if (::fstat(fd.get(), &st) != 0) return err(sys_text(errno));
   if (S_ISDIR(st.st_mode)) return err(sys_text(EISDIR));
   try {
-    Bytes out;
-    // The size is only a hint: the file may change while it is read.
-    if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    // The size is only a hint: the file may change while it is read. One
+    // byte more than the size lets the read that meets the end fit without
+    // growing, so a regular file costs one allocation of its own size (many
+    // small files in a row would otherwise make the heap grow and shrink).
+    std::size_t want = 65536;
+    if (S_ISREG(st.st_mode) && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
+    Bytes out(want);
     std::size_t used = 0;
     for (;;) {
-      if (out.size() - used < 65536) out.resize(used + std::max<std::size_t>(65536, out.capacity() - used));
+      if (used == out.size()) out.resize(used + std::max<std::size_t>(65536, used));
       ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
       if (n < 0) {
         if (errno == EINTR) continue;
