@@ -45,6 +45,10 @@ Status write_or_error(const std::filesystem::path& path, ByteSpan bytes);
 // The same operation as imp::read, under the name the overlay uses.
 inline std::optional<Bytes> read_raw(const std::filesystem::path& path) { return imp::read(path); }
 
+// The lower-cased extension of the path's final component with its dot
+// (".pcx" for "A/PIC.PCX"); "." for a name ending in a dot; empty when there
+// is none (no dot, a leading dot only, "..", or no final component).
+std::string ext_lower(const std::filesystem::path& path);
 // Lower-cased (full Unicode mapping) with every space made "_": two names
 // match loosely when their loose names are equal.
 std::string loose_name(std::string_view name);

@@ -4,6 +4,8 @@
 #include <array>
 #include <limits>
 
+#include "sprites.h"
+
 #include <fmt/format.h>
 
 
@@ -409,6 +411,15 @@ Result<SheetJson> SheetJson::parse(std::string_view text) {
       (out.frame && (!in(out.frame->first, 1, 2048) || !in(out.frame->second, 1, 2048))))
     return err("a size, view or frame count is 0 or too big");
   return out;
+}
+
+}  // namespace bk_core::hires
+
+namespace bk_core::hires {
+
+Grid Grid::of(const sprites::Sprite& s) {
+  return Grid{std::max<std::uint32_t>(s.views, 1), std::max<std::uint32_t>(s.frames_per_view, 1), s.width, s.height,
+              s.anchor.x, s.anchor.y};
 }
 
 }  // namespace bk_core::hires

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "freeset/embed.h"
-#include "text.h"
+#include "freeset/util.h"
 
 namespace bk_core::freeset {
 namespace {
@@ -53,7 +53,7 @@ float parse_secs(std::string_view word) {
   return v;
 }
 
-std::string lower(std::string_view s) { return text::ascii_lower(s); }
+using util::lower;
 
 void replace_all(std::string& s, std::string_view from, std::string_view to) {
   std::size_t pos = 0;
