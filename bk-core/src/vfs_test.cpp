@@ -7,6 +7,7 @@
 
 #include "../../bktool/src/test_run.h"
 #include "assets.h"
+#include "freeset/mod.h"
 #include "fsutil.h"
 #include "png.h"
 #include "zip_testing.h"
@@ -174,6 +175,14 @@ TEST_F(Overlay, ThreeKindsOfLayer) {
   EXPECT_FALSE(vfs::read_override(game() / "q.png"));
   EXPECT_EQ(*vfs::read_override(game() / "text/free.txt"), text("free set bytes"));
   EXPECT_EQ(vfs::virtual_kind(game() / "text"), 2);
+}
+
+TEST_F(Overlay, RealFreeSetLayer) {
+  auto source = std::make_shared<vfs::Source>(vfs::Source{vfs::FreeSet{}});
+  ASSERT_TRUE(vfs::mount(game(), {{source, 1, "free", {"text/top10.sve"}}}, false).ok());
+  auto got = vfs::read_override(game() / "TEXT/Top10.sve");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, *bk_core::freeset::read("text/top10.sve"));
 }
 
 TEST_F(Overlay, ArchivesOfEveryMethod) {
