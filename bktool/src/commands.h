@@ -6,7 +6,16 @@
 
 namespace bktool {
 
+void cmd_png(const Args& args);
+void cmd_sheet(const Args& args);
 void cmd_update_keygen(const Args& args);
 void cmd_update_sign(const Args& args);
+void cmd_fixture(const Args& args);
+void cmd_chr(const Args& args);
+void cmd_top10(const Args& args);
+void cmd_dta(const Args& args);
+void cmd_story(const Args& args);
+void cmd_dump_data(const Args& args);
+void cmd_freeset(const Args& args);
 
 }  // namespace bktool

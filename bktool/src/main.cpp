@@ -26,8 +26,17 @@ struct Command {
 
 // Words whose command has not been built yet are simply not listed here.
 constexpr Command kCommands[] = {
+    {"png", 4, cmd_png},
+    {"sheet", 4, cmd_sheet},
     {"update-keygen", 2, cmd_update_keygen},
     {"update-sign", 3, cmd_update_sign},
+    {"fixture", 3, cmd_fixture},
+    {"chr", 3, cmd_chr},
+    {"top10", 3, cmd_top10},
+    {"dta", 3, cmd_dta},
+    {"story", 3, cmd_story},
+    {"dump-data", 3, cmd_dump_data},
+    {"freeset", 3, cmd_freeset},
 };
 
 [[noreturn]] void usage() {

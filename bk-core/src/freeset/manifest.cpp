@@ -1,0 +1,286 @@
+#include "freeset/manifest.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "freeset/embed.h"
+#include "freeset/util.h"
+
+namespace bk_core::freeset {
+namespace {
+
+bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view trim_ascii(std::string_view s) {
+  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+std::vector<std::string_view> split_single(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t start = 0;
+  for (;;) {
+    std::size_t sp = line.find(' ', start);
+    if (sp == std::string_view::npos) {
+      words.push_back(line.substr(start));
+      return words;
+    }
+    words.push_back(line.substr(start, sp - start));
+    start = sp + 1;
+  }
+}
+
+std::vector<std::string_view> split_runs(std::string_view line) {
+  std::vector<std::string_view> words;
+  std::size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && is_space(line[i])) ++i;
+    std::size_t start = i;
+    while (i < line.size() && !is_space(line[i])) ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+// Seconds of a W line: a decimal floating-point number, 1.0 when it does not read.
+float parse_secs(std::string_view word) {
+  std::string s(word);
+  if (s.empty() || is_space(s.front())) return 1.0f;
+  char* end = nullptr;
+  float v = std::strtof(s.c_str(), &end);
+  if (end != s.c_str() + s.size()) return 1.0f;
+  return v;
+}
+
+using util::lower;
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+  std::size_t pos = 0;
+  while ((pos = s.find(from, pos)) != std::string::npos) {
+    s.replace(pos, from.size(), to);
+    pos += to.size();
+  }
+}
+
+}  // namespace
+
+std::optional<std::pair<std::string, std::vector<std::string>>> split_tail(std::string_view line, std::size_t k) {
+  auto words = split_single(line);
+  std::size_t n = words.size();
+  if (n < k + 2) return std::nullopt;
+  std::string name;
+  for (std::size_t i = 1; i < n - k; ++i) {
+    if (i > 1) name.push_back(' ');
+    name.append(words[i]);
+  }
+  std::vector<std::string> tail;
+  for (std::size_t i = n - k; i < n; ++i) tail.emplace_back(words[i]);
+  return std::make_pair(std::move(name), std::move(tail));
+}
+
+std::uint32_t num(std::string_view word) {
+  if (!word.empty() && word[0] == '+') word.remove_prefix(1);
+  if (word.empty()) return 0;
+  std::uint64_t v = 0;
+  for (char c : word) {
+    if (c < '0' || c > '9') return 0;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+    if (v > 0xFFFFFFFFull) return 0;
+  }
+  return static_cast<std::uint32_t>(v);
+}
+
+std::optional<Rgb> parse_key(std::string_view word) {
+  if (word.size() != 6) return std::nullopt;
+  std::string_view digits = word;
+  if (digits[0] == '+') digits.remove_prefix(1);
+  std::uint32_t v = 0;
+  for (char c : digits) {
+    unsigned d;
+    if (c >= '0' && c <= '9') d = static_cast<unsigned>(c - '0');
+    else if (c >= 'a' && c <= 'f') d = static_cast<unsigned>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') d = static_cast<unsigned>(c - 'A' + 10);
+    else return std::nullopt;
+    v = v * 16 + d;
+  }
+  return Rgb{static_cast<std::uint8_t>(v >> 16), static_cast<std::uint8_t>(v >> 8), static_cast<std::uint8_t>(v)};
+}
+
+std::string pack_path(const Entry& e) {
+  const char kind = e.kind();
+  if (kind == 'P' || kind == 'A') {
+    std::string low = lower(e.name);
+    if (kind == 'P' && (low.starts_with("heads/") || low.starts_with("bodies/"))) return "gfx/" + e.name;
+    std::size_t dot = e.name.rfind('.');
+    return "gfx/" + (dot == std::string::npos ? e.name : e.name.substr(0, dot)) + ".png";
+  }
+  if (kind == 'W') return "sfx/" + e.name;
+  if (kind == 'K') return "text/" + e.name;
+  return "gfx/" + e.name;
+}
+
+Manifest Manifest::parse(std::string_view text) {
+  Manifest m;
+  bool picture_open = false;  // the last entry appended is a P and no line has ended it
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#' || trim_ascii(line).empty()) continue;
+    if (line.size() >= 2 && line[0] == ' ' && line[1] == ' ') {
+      auto w = split_runs(line);
+      if (w.size() != 6 || !picture_open || m.entries.empty()) continue;
+      auto* pic = std::get_if<Picture>(&m.entries.back().item);
+      if (!pic) continue;
+      Comp c;
+      c.x = static_cast<float>(num(w[0]));
+      c.y = static_cast<float>(num(w[1]));
+      c.w = static_cast<float>(num(w[2]));
+      c.h = static_cast<float>(num(w[3]));
+      c.shape = static_cast<std::uint8_t>(w[4][0]);
+      c.style = static_cast<std::uint8_t>(w[5][0]);
+      c.level = w[5].size() >= 2 ? static_cast<std::uint8_t>(static_cast<std::uint8_t>(w[5][1]) - 48) : 1;
+      pic->comps.push_back(c);
+      continue;
+    }
+    const char kind = line[0];
+    std::optional<Item> item;
+    std::string name;
+    auto take = [&](std::size_t k) {
+      auto r = split_tail(line, k);
+      if (!r) return std::vector<std::string>{};
+      name = std::move(r->first);
+      return std::move(r->second);
+    };
+    switch (kind) {
+      case 'P': {
+        auto t = take(5);
+        if (t.empty()) break;
+        Picture p;
+        p.w = num(t[0]);
+        p.h = num(t[1]);
+        p.key = parse_key(t[2]);
+        p.full = t[3] == "full";
+        item = std::move(p);
+        break;
+      }
+      case 'A': {
+        auto t = take(2);
+        if (t.empty()) break;
+        item = AlphaSheet{num(t[0]), num(t[1]), std::nullopt};
+        break;
+      }
+      case 'L': {
+        auto t = take(2);
+        if (t.empty()) break;
+        item = PaletteSheet{num(t[0]), num(t[1])};
+        break;
+      }
+      case 'F': {
+        auto t = take(9);
+        if (t.empty()) break;
+        Anim a;
+        a.w = num(t[0]);
+        a.h = num(t[1]);
+        a.views = num(t[2]);
+        a.frames = std::max<std::uint32_t>(num(t[3]), 1);
+        a.cx = num(t[4]);
+        a.cy = num(t[5]);
+        a.ms = num(t[6]);
+        a.mask = num(t[7]);
+        a.speed = std::max<std::uint32_t>(num(t[8]), 1);
+        item = a;
+        break;
+      }
+      case 'T':
+        name = std::string(line.size() > 2 ? line.substr(2) : std::string_view{});
+        item = Texture{};
+        break;
+      case 'G': {
+        auto t = take(2);
+        if (t.empty()) break;
+        item = Overlay{num(t[0]), num(t[1])};
+        break;
+      }
+      case 'W': {
+        auto t = take(1);
+        if (t.empty()) break;
+        item = Sound{parse_secs(t[0])};
+        break;
+      }
+      case 'K': {
+        std::string_view rest = line.size() > 2 ? line.substr(2) : std::string_view{};
+        std::size_t sp = rest.find(' ');
+        KeyText k;
+        if (sp == std::string_view::npos) {
+          name = std::string(rest);
+          k.keys.emplace_back();
+        } else {
+          name = std::string(rest.substr(0, sp));
+          std::string_view list = rest.substr(sp + 1);
+          for (;;) {
+            std::size_t bar = list.find('|');
+            k.keys.emplace_back(list.substr(0, bar));
+            if (bar == std::string_view::npos) break;
+            list.remove_prefix(bar + 1);
+          }
+        }
+        item = std::move(k);
+        break;
+      }
+      default:
+        break;
+    }
+    if (!item) {
+      picture_open = false;
+      continue;
+    }
+    picture_open = kind == 'P';
+    m.entries.push_back(Entry{std::move(name), std::move(*item)});
+  }
+
+  // Alpha sheets find their pictures by name.
+  std::unordered_map<std::string, std::size_t> by_name;
+  by_name.reserve(m.entries.size());
+  for (std::size_t i = 0; i < m.entries.size(); ++i) by_name[lower(m.entries[i].name)] = i;
+  for (auto& e : m.entries) {
+    auto* a = std::get_if<AlphaSheet>(&e.item);
+    if (!a) continue;
+    std::string key = lower(e.name);
+    replace_all(key, "_alpha.pcx", ".pcx");
+    replace_all(key, "_a.pcx", ".pcx");
+    replace_all(key, "bkareport.pcx", "bka.pcx");
+    auto it = by_name.find(key);
+    if (it != by_name.end()) a->base = it->second;
+  }
+
+  m.map.reserve(m.entries.size() + TEXT_FILES.size());
+  m.files.reserve(m.entries.size() + TEXT_FILES.size());
+  for (std::size_t i = 0; i < m.entries.size(); ++i) {
+    const auto& e = m.entries[i];
+    if (auto* a = std::get_if<AlphaSheet>(&e.item); a && !a->base) continue;
+    std::string p = pack_path(e);
+    m.map[lower(p)] = Source{Source::Kind::Entry, i};
+    m.files.push_back(std::move(p));
+  }
+  for (std::size_t i = 0; i < TEXT_FILES.size(); ++i) {
+    std::string name(TEXT_FILES[i]);
+    std::string path = (lower(name).ends_with(".ttf") ? "fonts/" : "text/") + name;
+    m.map[lower(path)] = Source{Source::Kind::Text, i};
+    m.files.push_back(std::move(path));
+  }
+  std::sort(m.files.begin(), m.files.end());
+  return m;
+}
+
+std::string_view manifest_text() { return embed::manifest(); }
+
+const Manifest& manifest() {
+  static const Manifest M = Manifest::parse(manifest_text());
+  return M;
+}
+
+}  // namespace bk_core::freeset

@@ -1,0 +1,195 @@
+#include "freeset/mod.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <unordered_map>
+
+#include "freeset/baked.h"
+#include "freeset/embed.h"
+#include "freeset/sound.h"
+#include "freeset/texts.h"
+#include "freeset/util.h"
+#include "fsutil.h"
+
+namespace bk_core::freeset {
+namespace {
+
+Bytes copy(std::span<const std::uint8_t> s) { return Bytes(s.begin(), s.end()); }
+
+std::string_view last_part(std::string_view path) {
+  auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+std::string_view stem_of(std::string_view name) {
+  auto dot = name.rfind('.');
+  return dot == std::string_view::npos ? name : name.substr(0, dot);
+}
+
+std::optional<Bytes> read_text_file(std::size_t row) {
+  const std::string_view tname = TEXT_FILES[row];
+  const std::string ltname = util::lower(tname);
+  if (ltname.ends_with(".ttf")) return copy(ltname.starts_with("klepto") ? embed::canvas_face() : embed::second_face());
+  if (ltname.ends_with("lighting.txt")) return text::lighting(theme_of(ltname));
+  if (ltname.ends_with(".glf") || ltname.ends_with(".chr") || ltname.ends_with(".pro"))
+    return text::record(last_part(ltname));
+  const std::string_view file = last_part(tname);
+  if (file == "top10.sve") return text::top10();
+  if (file == "credits.txt") return text::crlf(text::credits());
+  if (file == "progolfers.dta") return text::crlf(text::golfers());
+  if (file == "celebrities.dta") return text::crlf(text::celebrities());
+  if (auto s = text::story(file)) return text::crlf(*s);
+  return std::nullopt;
+}
+
+// The kinds whose drawers live in the sprite, terrain and interface modules
+// answer nothing until those producers are part of the program; the pack
+// writer then stops with "cannot make {}".
+std::optional<Bytes> read_entry(const Manifest& m, std::size_t index) {
+  const Entry& e = m.entries[index];
+  const std::string lname = util::lower(e.name);
+  switch (e.item.index()) {
+    case 0:  // P
+    case 1:  // A
+      if (auto b = baked::get(pack_path(e))) return copy(*b);
+      return std::nullopt;
+    case 6: {  // W
+      const std::string_view stem = stem_of(e.name);
+      if (auto b = baked::get(std::string(stem) + ".ogg")) return copy(*b);
+      if (auto a = sound::alias(stem))
+        if (auto b = baked::get(*a + ".ogg")) return copy(*b);
+      return sound::make(lname, std::get<Sound>(e.item).secs);
+    }
+    case 3:  // F
+      return baked::flc(e, lname);
+    case 7:  // K
+      return text::key_text(std::get<KeyText>(e.item).keys, theme_of(lname));
+    default:
+      return std::nullopt;
+  }
+}
+
+}  // namespace
+
+const std::array<std::uint8_t, 768>& shadow_palette() {
+  static const std::array<std::uint8_t, 768> P = [] {
+    std::array<std::uint8_t, 768> p;
+    p.fill(255);
+    const std::uint8_t greens[3][3] = {{170, 230, 170}, {90, 200, 90}, {0, 160, 0}};
+    for (int i = 0; i < 3; ++i)
+      for (int c = 0; c < 3; ++c) p[3 * (i + 1) + c] = greens[i][c];
+    p[765] = 255;
+    p[766] = 0;
+    p[767] = 255;
+    return p;
+  }();
+  return P;
+}
+
+std::uint32_t name_seed(std::string_view text) {
+  std::uint32_t h = 0x811c9dc5u;
+  for (unsigned char c : text) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + 32);
+    h ^= c;
+    h *= 0x01000193u;
+  }
+  return h;
+}
+
+std::uint32_t theme_of(std::string_view p) {
+  auto has = [&](std::string_view w) { return p.find(w) != std::string_view::npos; };
+  if (has("desert") || has("/des") || has("/d1") || has("/d2") || has("/d3")) return 1;
+  if (has("trop")) return 2;
+  if (has("links")) return 3;
+  return 0;
+}
+
+std::optional<Bytes> read(std::string_view path) {
+  const Manifest& m = manifest();
+  auto it = m.map.find(util::lower(path));
+  if (it == m.map.end()) return std::nullopt;
+  if (it->second.kind == Source::Kind::Text) return read_text_file(it->second.index);
+  return read_entry(m, it->second.index);
+}
+
+Result<Written> write_all(const std::filesystem::path& dir) {
+  const std::filesystem::path toml = dir / "pack.toml";
+  if (!fsutil::imp::write(toml, {reinterpret_cast<const std::uint8_t*>(PACK_TOML.data()), PACK_TOML.size()}))
+    return err(fmt::format("cannot write {}", toml.string()));
+  Written w{1, PACK_TOML.size()};
+  for (const auto& path : manifest().files) {
+    auto data = read(path);
+    if (!data) return err(fmt::format("cannot make {}", path));
+    const std::filesystem::path out = dir / path;
+    if (!fsutil::imp::write(out, *data)) return err(fmt::format("cannot write {}", out.string()));
+    w.files += 1;
+    w.bytes += data->size();
+  }
+  return w;
+}
+
+std::optional<Expected> reference(std::string_view classic_path) {
+  std::string key = util::lower(classic_path);
+  std::replace(key.begin(), key.end(), '\\', '/');
+  // The first entry of each lower-case name, built once.
+  static const std::unordered_map<std::string, std::size_t> first = [] {
+    std::unordered_map<std::string, std::size_t> f;
+    const auto& entries = manifest().entries;
+    f.reserve(entries.size());
+    for (std::size_t i = 0; i < entries.size(); ++i) f.emplace(util::lower(entries[i].name), i);
+    return f;
+  }();
+  auto found = first.find(key);
+  if (found == first.end()) return std::nullopt;
+  {
+    const Entry& e = manifest().entries[found->second];
+    Expected x;
+    switch (e.item.index()) {
+      case 0: {
+        const auto& p = std::get<Picture>(e.item);
+        x.kind = Expected::Kind::Picture;
+        x.w = p.w;
+        x.h = p.h;
+        return x;
+      }
+      case 1: {
+        const auto& a = std::get<AlphaSheet>(e.item);
+        x.kind = Expected::Kind::Alpha;
+        x.w = a.w;
+        x.h = a.h;
+        return x;
+      }
+      case 2:
+        x.kind = Expected::Kind::Palette;
+        return x;
+      case 3: {
+        const auto& a = std::get<Anim>(e.item);
+        x.kind = Expected::Kind::Sprite;
+        x.w = a.w;
+        x.h = a.h;
+        x.views = std::max<std::uint32_t>(a.views, 1);
+        x.frames = std::max<std::uint32_t>(a.frames, 1);
+        x.ax = static_cast<std::int32_t>(240 - static_cast<std::int64_t>(a.cx));
+        x.ay = static_cast<std::int32_t>(240 - static_cast<std::int64_t>(a.cy));
+        x.ms = a.ms;
+        return x;
+      }
+      case 4:
+        x.kind = Expected::Kind::Texture;
+        return x;
+      case 5: {
+        const auto& g = std::get<Overlay>(e.item);
+        x.kind = Expected::Kind::Overlay;
+        x.w = g.w;
+        x.h = g.h;
+        return x;
+      }
+      default:
+        return std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+}  // namespace bk_core::freeset

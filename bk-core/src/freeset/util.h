@@ -1,0 +1,49 @@
+// Small helpers every generator of the free set shares: ASCII lower-casing,
+// rounding halves away from zero and saturating float-to-integer conversion.
+// The generators compute in single precision so that every build gives the
+// same bytes; these conversions are the one place where floats become ints.
+#pragma once
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "text.h"
+
+namespace bk_core::freeset::util {
+
+inline std::string lower(std::string_view s) { return bk_core::text::ascii_lower(s); }
+
+// Truncates toward zero, saturating at the type's bounds; NaN gives 0.
+template <typename Int>
+Int sat(float v) {
+  if (std::isnan(v)) return 0;
+  constexpr float lo = static_cast<float>(std::numeric_limits<Int>::min());
+  // The largest float strictly below 2^bits: converting max() rounds up to a
+  // power of two, which is out of range, so compare with >= against it.
+  constexpr float hi = static_cast<float>(std::numeric_limits<Int>::max());
+  if (v <= lo) return std::numeric_limits<Int>::min();
+  if (v >= hi) return std::numeric_limits<Int>::max();
+  return static_cast<Int>(v);
+}
+
+// Nearest integer, halves away from zero, as a float.
+inline float round_half_away(float v) { return std::round(v); }
+
+// Nearest integer with halves away from zero, saturating; NaN gives 0.
+template <typename Int>
+Int round_sat(float v) {
+  return sat<Int>(std::round(v));
+}
+
+// A byte from a float: nearest, halves away from zero, clamped to 0..255.
+inline std::uint8_t to_byte(float v) {
+  float r = std::round(v);
+  if (!(r > 0.0f)) return 0;
+  if (r >= 255.0f) return 255;
+  return static_cast<std::uint8_t>(r);
+}
+
+}  // namespace bk_core::freeset::util

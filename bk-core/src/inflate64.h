@@ -1,0 +1,31 @@
+// Decoder of raw Deflate bit streams (RFC 1951) with the Deflate64 extension
+// of ZIP method 9: a 64 KiB window, length symbol 285 with 16 extra bits and
+// distance codes 30 and 31. Huffman codes are walked one bit at a time over
+// their per-length counts; the output doubles as the window.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "reader.h"
+#include "result.h"
+
+namespace bk_core::inflate64 {
+
+// Decodes to the end of the block marked final. `expected` is the size the
+// archive states: the output is reserved for it (up to a host limit) and
+// decoding stops once the output holds one byte more than that, since such an
+// output is refused by the caller whatever follows. Otherwise the output is
+// neither cut nor padded. Every error text begins "Deflate64: ".
+Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64);
+
+// A canonical Huffman code given by its per-length counts and its symbols in
+// code order. Every set of lengths 0..15 builds; codes that cannot be decoded
+// fail when their bits are met.
+struct Huff {
+  std::uint16_t counts[16] = {};
+  std::vector<std::uint16_t> symbols;
+  static Huff make(const std::uint8_t* lengths, unsigned n);
+};
+
+}  // namespace bk_core::inflate64

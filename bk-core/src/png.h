@@ -1,0 +1,43 @@
+// PNG reading and writing, and the WebP-or-PNG picture entry.
+//
+// The readers take the subset of PNG that game pictures and packs use (8-bit,
+// not interlaced, colour types 0, 2, 3, 4 and 6, 1 to 16384 pixels each way)
+// and answer with a picture or with nothing: callers word their own messages.
+// CRCs are written but never checked on reading.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+
+#include "assets.h"
+#include "reader.h"
+#include "result.h"
+
+namespace bk_core::png {
+
+// The 8-bit picture as RGBA; nothing for anything refused or damaged.
+std::optional<assets::Rgba> decode_png(ByteSpan bytes);
+
+// An 8-bit palette PNG as indices; the palette keeps its first 256 whole
+// entries, zero-padded; transparency is dropped.
+std::optional<assets::Indexed> decode_png_indexed(ByteSpan bytes);
+
+// The complete PNG file (8-bit RGBA, one IDAT at zlib level 6), or nothing
+// when the picture is empty or its pixel buffer is short.
+std::optional<Bytes> encode_png(const assets::Rgba& picture);
+
+// encode_png, then a whole-file write that creates missing parent folders.
+// False when the picture cannot be encoded or the file cannot be written.
+bool write_png(const std::filesystem::path& path, const assets::Rgba& picture);
+
+// WebP (RIFF/WEBP data) through libwebp, anything else through decode_png.
+std::optional<assets::Rgba> decode_image(ByteSpan bytes);
+
+// True when the bytes begin with the 8-byte PNG signature.
+bool has_signature(ByteSpan bytes);
+
+// For the classic picture readers, whose files may hold PNG data under the
+// classic name: the picture, or the one message they all give when refused.
+Result<assets::Rgba> decode_for_classic(ByteSpan bytes);
+
+}  // namespace bk_core::png

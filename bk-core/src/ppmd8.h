@@ -1,0 +1,186 @@
+// The context model of PPMd variant I (revision 1) with its sub-allocator,
+// which keeps the whole model inside one memory block. A stream decodes only
+// with a model that evolves exactly as the encoder's did, so every choice of
+// the allocator and of the restoration on exhausted memory is as fixed as the
+// format. References inside the block are 32-bit offsets from its start;
+// every one the model follows is checked against the block, and a reference
+// that leaves it marks the model damaged.
+#pragma once
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace bk_core::unpack {
+
+class Ppmd8 {
+ public:
+  // Allocates the block (memory size plus 4 bytes, zero-filled, untouched
+  // until used); false when it cannot be had.
+  bool alloc(std::uint32_t size);
+  ~Ppmd8();
+  Ppmd8() = default;
+  Ppmd8(const Ppmd8&) = delete;
+  Ppmd8& operator=(const Ppmd8&) = delete;
+
+  void init(unsigned max_order, unsigned restore_method);
+
+  // Decoding of one byte, driven by the range decoder state of the caller.
+  // Returns the byte, -1 for the end mark, -2 for damaged data.
+  int decode_symbol();
+
+  // Range decoder (carry-less), set up by the caller.
+  const std::uint8_t* in = nullptr;
+  std::size_t in_size = 0;
+  std::size_t in_pos = 0;
+  std::uint32_t low = 0, range = 0xFFFFFFFF, code = 0;
+  std::uint8_t next_byte() { return in_pos < in_size ? in[in_pos++] : (++in_pos, 0); }
+
+  bool damaged() const { return bad_; }
+  // How often memory ran out and the model was restarted or cut down.
+  unsigned restores = 0;
+  unsigned cut_offs = 0;
+
+  // Exposed for tests of the model's layout.
+  std::uint32_t units_start() const { return units_start_; }
+  std::uint32_t hi_unit() const { return hi_unit_; }
+  std::uint32_t lo_unit() const { return lo_unit_; }
+  std::uint32_t min_context() const { return min_context_; }
+  std::uint32_t used_memory() const;
+
+ private:
+  using u32 = std::uint32_t;
+  static constexpr unsigned kIndexes = 38;
+
+  // Checked view of `len` bytes at `off`; a view outside the block marks the
+  // model damaged and gives a zeroed scratch area instead.
+  std::uint8_t* at(u32 off, u32 len) {
+    if (off > total_ - len) return scratch(off);
+    return base_ + off;
+  }
+  std::uint8_t* scratch(u32 off);
+  static u32 ld32(const std::uint8_t* p) {
+    u32 v;
+    std::memcpy(&v, p, 4);
+    return v;
+  }
+  static void st32(std::uint8_t* p, u32 v) { std::memcpy(p, &v, 4); }
+  static std::uint16_t ld16(const std::uint8_t* p) {
+    std::uint16_t v;
+    std::memcpy(&v, p, 2);
+    return v;
+  }
+  static void st16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
+
+  // Context fields.
+  std::uint8_t ns(u32 c) { return *at(c, 12); }
+  void set_ns(u32 c, unsigned v) { *at(c, 12) = static_cast<std::uint8_t>(v); }
+  std::uint8_t flags(u32 c) { return at(c, 12)[1]; }
+  void set_flags(u32 c, unsigned v) { at(c, 12)[1] = static_cast<std::uint8_t>(v); }
+  unsigned summ(u32 c) { return ld16(at(c, 12) + 2); }
+  void set_summ(u32 c, unsigned v) { st16(at(c, 12) + 2, static_cast<std::uint16_t>(v)); }
+  u32 stats(u32 c) { return ld32(at(c, 12) + 4); }
+  void set_stats(u32 c, u32 v) { st32(at(c, 12) + 4, v); }
+  u32 suffix(u32 c) { return ld32(at(c, 12) + 8); }
+  void set_suffix(u32 c, u32 v) { st32(at(c, 12) + 8, v); }
+  static u32 one_state(u32 c) { return c + 2; }
+
+  // State fields.
+  std::uint8_t sym(u32 s) { return *at(s, 6); }
+  std::uint8_t freq(u32 s) { return at(s, 6)[1]; }
+  void set_freq(u32 s, unsigned v) { at(s, 6)[1] = static_cast<std::uint8_t>(v); }
+  u32 succ(u32 s) { return ld32(at(s, 6) + 2); }
+  void set_succ(u32 s, u32 v) { st32(at(s, 6) + 2, v); }
+  void copy_state(u32 dst, u32 src) {
+    std::uint8_t t[6];
+    std::memcpy(t, at(src, 6), 6);
+    std::memcpy(at(dst, 6), t, 6);
+  }
+  void swap_states(u32 a, u32 b) {
+    std::uint8_t t[6];
+    std::memcpy(t, at(a, 6), 6);
+    std::memcpy(at(a, 6), at(b, 6), 6);
+    std::memcpy(at(b, 6), t, 6);
+  }
+  // Free-block fields.
+  u32 node_stamp(u32 n) { return ld32(at(n, 12)); }
+  void set_node_stamp(u32 n, u32 v) { st32(at(n, 12), v); }
+  u32 node_next(u32 n) { return ld32(at(n, 12) + 4); }
+  void set_node_next(u32 n, u32 v) { st32(at(n, 12) + 4, v); }
+  u32 node_nu(u32 n) { return ld32(at(n, 12) + 8); }
+  void set_node_nu(u32 n, u32 v) { st32(at(n, 12) + 8, v); }
+
+  unsigned i2u(unsigned i) const { return indx2units_[i]; }
+  unsigned u2i(unsigned nu) const { return nu >= 1 && nu <= 128 ? units2indx_[nu - 1] : (const_cast<Ppmd8*>(this)->bad_ = true, 0); }
+
+  // Allocator.
+  void insert_node(u32 node, unsigned indx);
+  u32 remove_node(unsigned indx);
+  void split_block(u32 ptr, unsigned old_indx, unsigned new_indx);
+  void glue_free_blocks();
+  u32 alloc_units_rare(unsigned indx);
+  u32 alloc_units(unsigned indx);
+  u32 alloc_context();
+  void copy_units(u32 dst, u32 src, unsigned nu);
+  u32 shrink_units(u32 old_ptr, unsigned old_nu, unsigned new_nu);
+  void free_units(u32 ptr, unsigned nu) { insert_node(ptr, u2i(nu)); }
+  void special_free_unit(u32 ptr);
+  u32 move_units_up(u32 old_ptr, unsigned nu);
+  void expand_text_area();
+
+  // Model.
+  void restart_model();
+  void rescale();
+  void refresh(u32 ctx, unsigned old_nu, unsigned scale);
+  u32 cut_off(u32 ctx, unsigned order);
+  void restore_model(u32 stop);
+  u32 create_successors(bool skip, u32 s1, u32 c);
+  u32 reduce_order(u32 s1, u32 c);
+  void update_model();
+  void next_context();
+  void update1();
+  void update1_0();
+  void update_bin();
+  void update2();
+  // The state of `symbol` in multi-state context c, searched up to the end
+  // of the block.
+  u32 find(u32 c, std::uint8_t symbol);
+
+  // Range decoder steps.
+  bool threshold(u32 total, u32& count);
+  void decode(u32 start, u32 size);
+
+  std::uint8_t* base_ = nullptr;
+  u32 size_ = 0;
+  u32 total_ = 0;  // size + 4
+  bool bad_ = false;
+  std::uint8_t scratch_[16] = {};
+
+  unsigned max_order_ = 0, restore_method_ = 0;
+  u32 free_list_[kIndexes] = {};
+  u32 stamps_[kIndexes] = {};
+  u32 glue_count_ = 0;
+  u32 text_ = 0, units_start_ = 0, lo_unit_ = 0, hi_unit_ = 0;
+  u32 min_context_ = 0, max_context_ = 0, found_state_ = 0;
+  unsigned order_fall_ = 0;
+  int run_length_ = 0, init_rl_ = 0;
+  unsigned init_esc_ = 0;
+  unsigned prev_success_ = 0;
+
+  std::uint8_t indx2units_[kIndexes] = {};
+  std::uint8_t units2indx_[128] = {};
+  std::uint8_t ns2indx_[260] = {};
+  std::uint8_t ns2bsindx_[256] = {};
+  std::uint16_t bin_summ_[25][64] = {};
+  struct See {
+    std::uint16_t summ;
+    std::uint8_t shift;
+    std::uint8_t count;
+  };
+  See see_[24][32] = {};
+  See dummy_see_{};
+  std::vector<u32> ps_;
+};
+
+}  // namespace bk_core::unpack

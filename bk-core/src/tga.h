@@ -1,0 +1,14 @@
+// Targa true-colour pictures of 24 and 32 bits, raw or run-length coded (PNG
+// data under a .tga name is read as PNG).
+#pragma once
+
+#include "assets.h"
+#include "reader.h"
+#include "result.h"
+
+namespace bk_core::assets {
+
+// The picture (32-bit files keep their alpha), or the first problem met.
+Result<Rgba> decode_tga(ByteSpan bytes);
+
+}  // namespace bk_core::assets

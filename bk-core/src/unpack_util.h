@@ -1,0 +1,52 @@
+// Small pieces the archive decoders share: how far an output may be reserved
+// up front, saturating size sums and the out-of-memory text.
+#pragma once
+
+#include <cstdint>
+#include <limits>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
+
+#include "result.h"
+
+namespace bk_core::unpackutil {
+
+// The most an output is reserved before any byte is decoded. A stated size is
+// only a claim of the archive; larger outputs still grow as they decode.
+constexpr std::uint64_t kReserveLimit = std::uint64_t{64} << 20;
+
+// a + b, or the largest value when the sum does not fit.
+inline std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+inline std::uint64_t sat_mul(std::uint64_t a, std::uint64_t b) {
+  if (a != 0 && b > std::numeric_limits<std::uint64_t>::max() / a) return std::numeric_limits<std::uint64_t>::max();
+  return a * b;
+}
+// A 64-bit size as a machine size, saturating.
+inline std::size_t to_size(std::uint64_t n) {
+  return n > std::numeric_limits<std::size_t>::max() ? std::numeric_limits<std::size_t>::max()
+                                                     : static_cast<std::size_t>(n);
+}
+// The expected size plus one byte: the first output length that is known to
+// be wrong.
+inline std::size_t cap_plus_one(std::uint64_t expected) { return to_size(sat_add(expected, 1)); }
+
+inline std::string no_memory(const char* prefix) { return std::string(prefix) + "not enough memory"; }
+
+// Reserves the output for the expected size, up to kReserveLimit. Gives the
+// error text when even that cannot be had.
+inline std::optional<std::string> reserve(Bytes& v, std::uint64_t expected, const char* prefix) {
+  try {
+    v.reserve(to_size(expected < kReserveLimit ? expected : kReserveLimit));
+  } catch (const std::bad_alloc&) {
+    return no_memory(prefix);
+  } catch (const std::length_error&) {
+    return no_memory(prefix);
+  }
+  return std::nullopt;
+}
+
+}  // namespace bk_core::unpackutil

@@ -1,0 +1,46 @@
+// ZIP archives held whole in memory with an index of their entries, read
+// from the central directory. Entries are decompressed by method: stored and
+// Deflate here, the rest through unpack::unpack.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+
+#include "reader.h"
+#include "result.h"
+
+namespace bk_core::zip {
+
+// One entry as the central directory states it.
+struct ZipEntry {
+  std::uint64_t compressed_size = 0;
+  std::uint64_t size = 0;
+  std::uint16_t method = 0;
+  std::uint64_t offset = 0;  // of the local file header in the archive
+  bool encrypted = false;    // flag bit 0 of the central directory entry
+};
+
+struct Zip {
+  Bytes data;
+  // Entry names as stored (case kept), in byte order; each name once.
+  std::map<std::string, ZipEntry> entries;
+
+  // Builds the index from the end-of-central-directory record (ZIP64 where
+  // the record says so). Entry names with a ".." component, an absolute
+  // name, a drive letter or a NUL are left out of the index, so nothing can
+  // ever be read under them; of two entries with one name the first stays.
+  static Result<Zip> open(Bytes data);
+
+  // The decompressed bytes of the entry with exactly this name, or nothing.
+  std::optional<Bytes> read(const std::string& name) const;
+  // The same, with the reason for a failure.
+  Result<Bytes> read_or_error(const std::string& name) const;
+};
+
+// True when an entry or key name may be read: no NUL, not absolute (a
+// leading "/" or "\" or a drive letter), no ".." component.
+bool safe_name(std::string_view name);
+
+}  // namespace bk_core::zip

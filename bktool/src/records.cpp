@@ -1,0 +1,82 @@
+// The record listing commands: dta, story, chr and top10.
+#include <cstddef>
+#include <string>
+
+#include "commands.h"
+#include "formats.h"
+#include "png.h"
+
+namespace bktool {
+namespace {
+
+using namespace bk_core;
+
+// The text filled with spaces to `width` characters (code points, not bytes);
+// a longer text stays whole.
+std::string pad(const std::string& text, std::size_t width) {
+  std::size_t chars = 0;
+  for (char c : text) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  std::string out = text;
+  if (chars < width) out.append(width - chars, ' ');
+  return out;
+}
+
+template <typename T>
+T must(Result<T> r) {
+  if (!r) fail(r.error());
+  return std::move(*r);
+}
+
+}  // namespace
+
+void cmd_dta(const Args& args) {
+  Bytes bytes = read(args[2]);
+  for (const formats::DtaRecord& record : formats::parse_dta(formats::latin1(bytes))) {
+    std::string line;
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      if (i) line.append(" | ");
+      line.append(record[i]);
+    }
+    out(line);
+  }
+}
+
+void cmd_story(const Args& args) {
+  Bytes bytes = read(args[2]);
+  formats::Story story = must(formats::parse_story(formats::latin1(bytes)));
+  print("== {} ({} blocks)", story.title, story.blocks.size());
+  for (const formats::StoryBlock& block : story.blocks) {
+    print("- {}", block.head);
+    for (const std::string& line : block.lines) print("    > {}", line);
+  }
+}
+
+void cmd_chr(const Args& args) {
+  Bytes bytes = read(args[2]);
+  formats::Character c = must(formats::parse_character(bytes));
+  print("title: {}", c.title);
+  print("name:  {}", c.name);
+  std::string attr;
+  for (std::uint8_t b : c.attr) attr.append(fmt::format(" {:02x}", b));
+  print("attr: {}", attr);
+  for (std::size_t i = 0; i < c.lines.size(); ++i)
+    if (!c.lines[i].empty()) print("  [{:2}] {}", i, c.lines[i]);
+  if (args.size() > 3) {
+    for (std::size_t i = 0; i < c.portraits.size(); ++i) {
+      std::string path = fmt::format("{}_{}.png", args[3], i);
+      if (!png::write_png(path, c.portraits[i])) fail(fmt::format("cannot write {}", path));
+    }
+  }
+  print("portraits: {}", c.portraits.size());
+}
+
+void cmd_top10(const Args& args) {
+  Bytes bytes = read(args[2]);
+  std::vector<formats::Top10Entry> entries = must(formats::parse_top10(bytes));
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const formats::Top10Entry& e = entries[i];
+    print("{:2}. {} {} a={} b={} c={} tier={}", i + 1, pad(e.name, 12), pad(e.course, 20), e.a, e.b, e.c, e.tier);
+  }
+}
+
+}  // namespace bktool

@@ -1,0 +1,202 @@
+// The record listing commands, run end to end on small files made here.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+
+#include "pcx.h"
+#include "test_run.h"
+
+namespace {
+using bktool::testing::run_bktool;
+using bktool::testing::TempDir;
+
+void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+std::string top10_entry(const std::string& name, const std::string& course, std::uint32_t a, std::uint32_t b,
+                        std::uint32_t c, std::uint16_t tier) {
+  std::string e(156, '\0');
+  std::memcpy(e.data(), name.data(), std::min<std::size_t>(name.size(), 64));
+  std::memcpy(e.data() + 64, course.data(), std::min<std::size_t>(course.size(), 64));
+  for (int i = 0; i < 4; ++i) {
+    e[128 + i] = static_cast<char>(a >> (8 * i));
+    e[132 + i] = static_cast<char>(b >> (8 * i));
+    e[136 + i] = static_cast<char>(c >> (8 * i));
+  }
+  e[150] = static_cast<char>(tier & 0xFF);
+  e[151] = static_cast<char>(tier >> 8);
+  std::memset(e.data() + 152, 0xFF, 4);
+  return e;
+}
+
+std::string character(const std::vector<std::pair<int, std::string>>& lines) {
+  std::string r(1826, '\0');
+  std::memcpy(r.data(), "Greenkeeper", 11);
+  std::memcpy(r.data() + 16, "Ana\xefs", 5);
+  for (int i = 0; i < 16; ++i) r[32 + i] = static_cast<char>(i * 17);
+  for (const auto& [k, text] : lines) std::memcpy(r.data() + 560 + 50 * k, text.data(), text.size());
+  return r;
+}
+
+struct Case {
+  const char* name;
+  std::vector<std::string> args;  // "@" stands for the input file
+  std::string input;
+  int status;
+  std::string out;
+  std::string err;
+};
+
+TEST(Records, Commands) {
+  std::string ten;
+  for (int i = 0; i < 10; ++i) ten += top10_entry(i == 9 ? "Zo\xeb" : "P", "C", 1, 2, 3, 4);
+  const std::string ten_out = [] {
+    std::string s;
+    for (int i = 1; i <= 9; ++i)
+      s += " " + std::to_string(i) + ". P            C                    a=1 b=2 c=3 tier=4\n";
+    return s + "10. Zo\xc3\xab          C                    a=1 b=2 c=3 tier=4\n";
+  }();
+
+  const Case cases[] = {
+      {"dta fields", {"dta", "@"}, "* c\r\nAnn, 1 ,2,\r\n\r\n  *x\r\nBob\r\n,,\r\n", 0, "Ann | 1 | 2 | \nBob\n |  | \n", ""},
+      {"dta comments only", {"dta", "@"}, "* one\n\n*two\n   \n", 0, "", ""},
+      {"dta latin-1", {"dta", "@"}, "Jos\xe9,caf\xe9", 0, "Jos\xc3\xa9 | caf\xc3\xa9\n", ""},
+      {"story",
+       {"story", "@"},
+       "Title\r\nHead one\r\n more\r\n\r\nHead two\r\n",
+       0,
+       "== Title (2 blocks)\n- Head one\n    > more\n- Head two\n",
+       ""},
+      {"story empty", {"story", "@"}, "\r\n\r\n", 1, "", "error: empty story\n"},
+      {"story no blocks", {"story", "@"}, "Title\n\n", 1, "", "error: no dialogue blocks\n"},
+      {"top10 one",
+       {"top10", "@"},
+       top10_entry("Ann", "Links", 9000, 900, 10, 3),
+       0,
+       " 1. Ann          Links                a=9000 b=900 c=10 tier=3\n",
+       ""},
+      {"top10 ten", {"top10", "@"}, ten, 0, ten_out, ""},
+      {"top10 long texts stay whole",
+       {"top10", "@"},
+       top10_entry(std::string(13, 'N'), std::string(21, 'C'), 0, 0, 0, 0),
+       0,
+       " 1. " + std::string(13, 'N') + " " + std::string(21, 'C') + " a=0 b=0 c=0 tier=0\n",
+       ""},
+      {"top10 size", {"top10", "@"}, std::string(157, 'x'), 1, "", "error: top10 size is not a multiple of 156\n"},
+      {"top10 empty", {"top10", "@"}, "", 1, "", "error: top10 size is not a multiple of 156\n"},
+      {"chr",
+       {"chr", "@"},
+       character({{0, "First"}, {2, "Third"}, {24, "Last"}}),
+       0,
+       "title: Greenkeeper\nname:  Ana\xc3\xafs\n"
+       "attr:  00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff\n"
+       "  [ 0] First\n  [ 2] Third\n  [24] Last\nportraits: 0\n",
+       ""},
+      {"chr prefix without portraits",
+       {"chr", "@", "@.out/p"},
+       character({}),
+       0,
+       "title: Greenkeeper\nname:  Ana\xc3\xafs\nattr:  00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff\nportraits: 0\n",
+       ""},
+      {"chr short", {"chr", "@"}, std::string(1825, 'x'), 1, "", "error: character file too short\n"},
+      {"chr trailer", {"chr", "@"}, character({}) + "abcd", 1, "", "error: unknown data after base record\n"},
+  };
+  for (const Case& c : cases) {
+    TempDir dir;
+    std::string file = dir / "input";
+    put(file, c.input);
+    std::vector<std::string> args = c.args;
+    for (auto& a : args)
+      if (a[0] == '@') a = file + a.substr(1);
+    auto r = run_bktool(args);
+    EXPECT_EQ(r.status, c.status) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
+    EXPECT_FALSE(std::filesystem::exists(file + ".out")) << c.name;
+  }
+}
+
+TEST(Records, UnreadableFile) {
+  TempDir dir;
+  for (const char* cmd : {"dta", "story", "chr", "top10"}) {
+    std::string missing = dir / "missing.dta";
+    auto r = run_bktool({cmd, missing});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "error: cannot read " + missing + ": No such file or directory\n");
+  }
+}
+
+// A character record carrying three portraits: red, green and blue squares,
+// one above the other in the picture.
+std::string with_portraits() {
+  bk_core::assets::Indexed pic;
+  pic.width = 140;
+  pic.height = 420;
+  pic.pixels.resize(140 * 420);
+  for (std::size_t y = 0; y < 420; ++y)
+    for (std::size_t x = 0; x < 140; ++x) pic.pixels[y * 140 + x] = static_cast<std::uint8_t>(1 + y / 140);
+  pic.palette[3] = 255;      // 1 red
+  pic.palette[3 + 4] = 255;  // 2 green
+  pic.palette[6 + 5] = 255;  // 3 blue
+  bk_core::Bytes pcx = bk_core::assets::encode_pcx(pic);
+  return character({{1, "Hi"}}) + "*PCXFILE" + std::string(pcx.begin(), pcx.end());
+}
+
+std::string shell(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+const std::string kListing =
+    "title: Greenkeeper\nname:  Ana\xc3\xafs\nattr:  00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff\n  [ 1] Hi\n";
+
+TEST(Records, ChrSavesPortraits) {
+  TempDir dir;
+  std::string file = dir / "pro.chr";
+  put(file, with_portraits());
+  auto r = run_bktool({"chr", file});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kListing + "portraits: 3\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "faces"));  // no prefix, no files
+
+  std::string prefix = dir / "faces/new/p";
+  r = run_bktool({"chr", file, prefix});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kListing + "portraits: 3\n");
+  const char* colours[] = {"srgba(255,0,0,1)", "srgba(0,255,0,1)", "srgba(0,0,255,1)"};
+  for (int i = 0; i < 3; ++i) {
+    std::string png = prefix + "_" + std::to_string(i) + ".png";
+    // ImageMagick judges the files: size and colour of each portrait.
+    EXPECT_EQ(shell("identify -format '%w %h %[pixel:p{0,0}] %[pixel:p{139,139}]' '" + png + "' 2>&1"),
+              std::string("140 140 ") + colours[i] + " " + colours[i])
+        << png;
+  }
+}
+
+TEST(Records, ChrPortraitWriteFailures) {
+  TempDir dir;
+  std::string file = dir / "pro.chr";
+  put(file, with_portraits());
+  // A prefix below a plain file: the first portrait cannot be written.
+  auto r = run_bktool({"chr", file, file + "/p"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kListing);
+  EXPECT_EQ(r.err, "error: cannot write " + file + "/p_0.png\n");
+  // A folder where the second portrait goes: the first one stays.
+  std::filesystem::create_directories(dir.path() / "q_1.png");
+  r = run_bktool({"chr", file, dir / "q"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kListing);
+  EXPECT_EQ(r.err, "error: cannot write " + (dir / "q") + "_1.png\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "q_0.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "q_2.png"));
+}
+
+}  // namespace
