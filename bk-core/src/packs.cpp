@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
+#include "data_toml.h"
 #include "text.h"
 
 namespace bk_core::packs {
@@ -28,26 +29,7 @@ struct Fault {
 // Byte offset of a reader position (1-based line and column) in the source.
 std::optional<std::size_t> offset_of(std::string_view src, const toml::source_position& p) {
   if (p.line == 0) return std::nullopt;
-  std::size_t off = 0;
-  for (toml::source_index line = 1; line < p.line; ++line) {
-    std::size_t nl = src.find('\n', off);
-    if (nl == std::string_view::npos) return src.size();
-    off = nl + 1;
-  }
-  std::size_t end = src.find('\n', off);
-  if (end == std::string_view::npos) end = src.size();
-  std::size_t col = p.column > 0 ? p.column - 1 : 0;
-  return std::min(off + col, end);
-}
-
-// One line: the reader's message, preceded by its line when the place is known.
-std::string line_message(std::string_view src, std::string_view message, std::optional<std::size_t> at) {
-  std::string m(text::trim(message));
-  std::replace(m.begin(), m.end(), '\n', ' ');
-  if (src.empty() || !at) return m;
-  std::size_t start = std::min(*at, src.size());
-  std::size_t line = 1 + static_cast<std::size_t>(std::count(src.begin(), src.begin() + static_cast<std::ptrdiff_t>(start), '\n'));
-  return fmt::format("line {}: {}", line, m);
+  return data::toml_offset(src, p.line, p.column);
 }
 
 // A text the way the reader quotes a found string: in double quotes, with
@@ -315,11 +297,15 @@ Result<Manifest> Manifest::parse(std::string_view src) {
       toml::table root = toml::parse(src);
       fault = doc.file(root, file);
     } catch (const toml::parse_error& e) {
-      fault = Fault{std::string(e.description()), offset_of(src, e.source().begin)};
+      return err("pack.toml: " + data::toml_error(src, e));
     } catch (const std::bad_alloc&) {
       fault = Fault{"out of memory", std::nullopt};
     }
-    if (fault) return err("pack.toml: " + line_message(src, fault->text, fault->at));
+    if (fault) {
+      data::TomlError e{fault->text, std::nullopt};
+      if (fault->at) e.span = std::make_pair(*fault->at, *fault->at);
+      return err("pack.toml: " + data::toml_error(src, e));
+    }
   }
   Manifest& m = file.pack;
   if (!is_pack_id(m.id)) return err(fmt::format("pack.toml: bad id \"{}\" (lower case letters, digits and dashes)", m.id));
