@@ -9,7 +9,9 @@
 
 #include <gtest/gtest.h>
 
+#include "fixture.h"
 #include "kit_test_util.h"
+#include "png.h"
 #include "main.h"
 #include "test_run.h"
 
@@ -275,6 +277,138 @@ TEST_F(KitEndToEnd, HostileNamesAreEscaped) {
   EXPECT_NE(r.out.find("warning: gfx/Interface/x\\nerror: forged\\u{1b}[2J.png: no original"), std::string::npos)
       << r.out;
   EXPECT_EQ(r.out.find("\nerror: forged"), std::string::npos);
+}
+
+
+// ------------------------------------------------------------ library calls
+
+bk_core::assets::Palette grey() {
+  bk_core::assets::Palette p{};
+  for (int i = 0; i < 256; ++i) p[3 * i] = p[3 * i + 1] = p[3 * i + 2] = static_cast<std::uint8_t>(i);
+  return p;
+}
+
+// A sprite with the view extension; its anchor is (240 - left, 240 - top).
+Bytes sprite(std::uint32_t w, std::uint32_t h, std::uint32_t views, std::uint32_t fpv, std::uint32_t left,
+             std::uint32_t top) {
+  return bktool::fixture::flc(w, h, views, fpv, left, top, 15, grey(),
+                              [](std::uint32_t x, std::uint32_t y, std::uint32_t, std::uint32_t) {
+                                return static_cast<std::uint8_t>(x % 3 == 0 ? 255 : (x + y) % 200);
+                              });
+}
+
+Bytes picture(std::uint32_t w, std::uint32_t h) {
+  return bktool::fixture::pcx8(w, h, grey(), [](std::uint32_t x, std::uint32_t) { return static_cast<std::uint8_t>(x); });
+}
+
+TEST(KitList, ByteOrderOfKeys) {
+  TempDir t;
+  for (const char* f : {"b.png", "a.png", "a/x.png"}) put(t.path() / f, std::string("x"));
+  EXPECT_EQ(list(t.path()), (std::vector<std::string>{"a.png", "a/x.png", "b.png"}));
+}
+
+TEST(KitOriginal, WhatThereIsToRedraw) {
+  TempDir t;
+  const fs::path g = t.path();
+  put(g / "Flics/Trees/TreeMapleLarge.flc", sprite(40, 60, 8, 10, 220, 185));
+  put(g / "Flics/Trees/PalRedMaple.pcx", picture(16, 16));
+  put(g / "Flics/Still.pcx", picture(16, 16));
+  put(g / "Flics/Broken.flc", std::string("not an animation"));
+  put(g / "Bodies/Arm.pcx", picture(8, 8));
+  put(g / "HEADS/Face.pcx", picture(8, 8));
+  put(g / "Data/Textures/Desert/BrushA0001.bmp", picture(64, 64));  // PCX bytes: the header decides
+  auto tree = original(g / "Flics/Trees/TreeMapleLarge.flc", "Flics/Trees/TreeMapleLarge.flc");
+  ASSERT_TRUE(tree);
+  const auto& grid = std::get<Original::Sprite>(tree->value).grid;
+  EXPECT_EQ(grid.rows, 8u);
+  EXPECT_EQ(grid.cols, 10u);
+  EXPECT_EQ(grid.cell_w, 40u);
+  EXPECT_EQ(grid.anchor_x, 20);
+  EXPECT_EQ(grid.anchor_y, 55);
+  for (const char* none : {"Flics/Trees/PalRedMaple.pcx", "Flics/Still.pcx", "Flics/Broken.flc", "Bodies/Arm.pcx",
+                           "HEADS/Face.pcx", "Missing.pcx"})
+    EXPECT_FALSE(original(g / none, none)) << none;
+  auto tex = original(g / "Data/Textures/Desert/BrushA0001.bmp", "Data/Textures/Desert/BrushA0001.bmp");
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(std::get<Original::Picture>(tex->value).width, 64u);
+}
+
+TEST(KitHd, SheetGuideAndRowAtScale4) {
+  TempDir t;
+  const fs::path g = t.path() / "g", k = t.path() / "k";
+  put(g / "Flics/Trees/Test.flc", sprite(40, 60, 2, 3, 220, 185));
+  put(g / "Interface/a,b.pcx", picture(3, 2));
+  auto r = hd_kit(g, k, 4, {});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r, "1 pictures and 1 sprites at 4x -> " + k.string() + " (start with template/ and CHECKLIST.csv)");
+  const std::string csv = slurp(k / "CHECKLIST.csv");
+  EXPECT_NE(csv.find("\ngfx/Flics/Trees/Test.png,Flics/Trees/Test.flc,sprite,480,480,160,240,3,2,82,222\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\n\"gfx/Interface/a,b.png\",\"Interface/a,b.pcx\",picture,12,8,,,,,,\n"), std::string::npos) << csv;
+
+  auto guide = bk_core::png::decode_png(bktool::read((k / "reference/Flics/Trees/Test.guide.png").string()));
+  ASSERT_TRUE(guide);
+  ASSERT_EQ(guide->width, 480u);
+  ASSERT_EQ(guide->height, 480u);
+  auto px = [&](std::uint32_t x, std::uint32_t y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * guide->width + x) * 4;
+    return std::array<std::uint8_t, 4>{guide->pixels[i], guide->pixels[i + 1], guide->pixels[i + 2],
+                                       guide->pixels[i + 3]};
+  };
+  const std::array<std::uint8_t, 4> red = {255, 30, 30, 255}, blue = {40, 120, 255, 200}, clear = {0, 0, 0, 0};
+  // The cross of the cell in row 1, column 2: 25 pixels each way around (82, 222) in the cell.
+  const std::uint32_t x0 = 2 * 160, y0 = 1 * 240;
+  int across = 0, down = 0;
+  for (std::uint32_t x = x0 + 60; x < x0 + 110; ++x) across += px(x, y0 + 222) == red;
+  for (std::uint32_t y = y0 + 200; y < y0 + 240; ++y) down += px(x0 + 82, y) == red;
+  EXPECT_EQ(across, 25);
+  EXPECT_EQ(down, 25);
+  EXPECT_EQ(px(x0 + 70, y0 + 222), red);
+  EXPECT_EQ(px(x0 + 69, y0 + 222), clear);
+  EXPECT_EQ(px(x0, y0 + 5), blue);
+  EXPECT_EQ(px(x0 + 159, y0 + 5), blue);
+  EXPECT_EQ(px(x0 + 5, y0 + 239), blue);
+
+  Bytes ref_bytes = bktool::read((k / "reference/Flics/Trees/Test.png").string());
+  EXPECT_TRUE(is_reference(ref_bytes));
+  auto sheet = bk_core::png::decode_png(ref_bytes);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->width, 480u);
+  bool clear_is_black = true;
+  for (std::size_t i = 0; i < sheet->pixels.size(); i += 4)
+    if (sheet->pixels[i + 3] == 0 && (sheet->pixels[i] | sheet->pixels[i + 1] | sheet->pixels[i + 2]))
+      clear_is_black = false;
+  EXPECT_TRUE(clear_is_black);
+}
+
+TEST(KitHd, TooLargeForThePngReader) {
+  TempDir t;
+  const fs::path g = t.path() / "g";
+  put(g / "Flics/Wide.flc", sprite(200, 10, 1, 30, 0, 0));
+  auto r = hd_kit(g, t.path() / "k", 4, {});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(),
+            "Flics/Wide.flc: the enlarged picture would be 24000x40, more than the 16384 pixels a side a PNG may have "
+            "here (try a smaller --scale)");
+  EXPECT_TRUE(hd_kit(g, t.path() / "k", 2, {}));  // 12000 wide fits
+}
+
+TEST(KitCheck, WithoutAGameFolderTheFreeSetMeasures) {
+  TempDir t;
+  const fs::path p = t.path();
+  put(p / "pack.toml", std::string("[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"mod\"\n"
+                                   "license = \"MIT\"\nscale = 2\n"));
+  put(p / "LICENSE", std::string("MIT License\n"));
+  put(p / "gfx/Interface/TitleBASE.png", make_png(3, 3));
+  put(p / "gfx/Flics/Trees/TreeMapleLarge.png", make_png(200, 120));
+  put(p / "gfx/Flics/Trees/TreeMapleLarge~PalRedMaple.png", make_png(200, 120));
+  put(p / "gfx/Flics/Trees/TreeMapleLarge.mask.png", make_png(200, 120));
+  Report r = pack_check(p, std::nullopt);
+  EXPECT_EQ(r.files, 4u);
+  EXPECT_EQ(r.errors, (std::vector<std::string>{"gfx/Interface/TitleBASE.png is 3x3: it replaces "
+                                                "Interface/TitleBASE.pcx (800x600), so at 2x it must be 1600x1200"}));
+  EXPECT_TRUE(r.warnings.empty()) << r.warnings[0];
 }
 
 }  // namespace
