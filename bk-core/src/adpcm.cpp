@@ -44,18 +44,41 @@ inline std::int16_t ms_nibble(MsChannel& c, unsigned n) {
   return out;
 }
 
+// Each (step index, code) pair fixes the signed difference and the next
+// index, so decoding a code is two table reads; the tables hold exactly the
+// coding's sum of shifted steps.
+struct ImaTables {
+  std::int32_t diff[89][16];
+  std::uint8_t next[89][16];
+};
+
+constexpr ImaTables make_ima_tables() {
+  ImaTables t{};
+  for (int index = 0; index < 89; ++index) {
+    for (int n = 0; n < 16; ++n) {
+      const std::int32_t step = kImaSteps[index];
+      std::int32_t diff = step >> 3;
+      if (n & 4) diff += step;
+      if (n & 2) diff += step >> 1;
+      if (n & 1) diff += step >> 2;
+      t.diff[index][n] = (n & 8) ? -diff : diff;
+      const int next = index + kImaIndexAdjust[n];
+      t.next[index][n] = static_cast<std::uint8_t>(next < 0 ? 0 : next > 88 ? 88 : next);
+    }
+  }
+  return t;
+}
+
+constexpr ImaTables kIma = make_ima_tables();
+
 struct ImaChannel {
-  std::int32_t pred = 0, index = 0;
+  std::int32_t pred = 0;
+  std::uint32_t index = 0;
 };
 
 inline std::int16_t ima_nibble(ImaChannel& c, unsigned n) {
-  const std::int32_t step = kImaSteps[c.index];
-  std::int32_t diff = step >> 3;
-  if (n & 4) diff += step;
-  if (n & 2) diff += step >> 1;
-  if (n & 1) diff += step >> 2;
-  c.pred = clamp16((n & 8) ? c.pred - diff : c.pred + diff);
-  c.index = std::clamp(c.index + kImaIndexAdjust[n], 0, 88);
+  c.pred = clamp16(c.pred + kIma.diff[c.index][n]);
+  c.index = kIma.next[c.index][n];
   return static_cast<std::int16_t>(c.pred);
 }
 
@@ -148,7 +171,7 @@ void ima_adpcm_block_into(ByteSpan block, std::uint32_t channels, std::vector<st
   for (std::size_t ch = 0; ch < c; ++ch) {
     ImaChannel st;
     st.pred = static_cast<std::int16_t>(load_u16le(b + 4 * ch));
-    st.index = std::min<std::int32_t>(b[4 * ch + 2], 88);
+    st.index = std::min<std::uint32_t>(b[4 * ch + 2], 88);
     std::size_t at = ch;
     o[at] = static_cast<std::int16_t>(st.pred);
     for (std::size_t g = 0; g < groups; ++g) {

@@ -81,8 +81,10 @@ struct Stream {
   MsbBits& b;
   Bytes& out;
   std::size_t want;
-  std::uint32_t* tt;
+  std::unique_ptr<std::uint32_t[]>& tt_store;
+  std::size_t& tt_have;
   std::size_t tt_size;
+  std::uint32_t* tt = nullptr;
 
   // Appends n copies of c, refusing to pass the expected size.
   const char* put(std::uint8_t c, std::size_t n) {
@@ -92,6 +94,16 @@ struct Stream {
   }
 
   const char* block() {
+    // The symbol array is sized for the stream's level at its first block and
+    // kept for later streams; every entry a block reads it has written first.
+    if (!tt) {
+      // Not cleared: a block reads only the entries it has written.
+      if (tt_have < tt_size) {
+        tt_store.reset(new std::uint32_t[tt_size]);
+        tt_have = tt_size;
+      }
+      tt = tt_store.get();
+    }
     std::uint32_t x, orig;
     if (!b.bits(32, x)) return kEarly;  // block CRC, not compared
     if (!b.bit(x)) return kEarly;
@@ -236,6 +248,8 @@ Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size) {
   if (size == 0) return out;
   MsbBits b{data.data(), data.size()};
   const std::size_t want = unpackutil::to_size(size);
+  std::unique_ptr<std::uint32_t[]> tt;
+  std::size_t tt_have = 0;
   try {
     if (auto e = unpackutil::reserve(out, size, "BZip2: ")) return err(*e);
     for (;;) {
@@ -247,8 +261,7 @@ Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size) {
       if (!b.bits(8, x)) return err(kEarly);
       if (x < '1' || x > '9') return err("BZip2: a bad block size");
       std::size_t tt_size = (x - '0') * std::size_t{100000};
-      std::unique_ptr<std::uint32_t[]> tt(new std::uint32_t[tt_size]());
-      Stream st{b, out, want, tt.get(), tt_size};
+      Stream st{b, out, want, tt, tt_have, tt_size};
       for (;;) {
         std::uint32_t hi, lo;
         if (!b.bits(24, hi) || !b.bits(24, lo)) return err(kEarly);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cassert>
 #include <cctype>
 
 #include "lang.h"
@@ -485,6 +486,7 @@ const char* word(Relief r) {
 }
 
 ObjectDef object_def(std::size_t kind) {
+  assert(kind < std::size(kObjects));
   const ObjectRow& row = kObjects[kind];
   ObjectDef d;
   d.id = row.id;

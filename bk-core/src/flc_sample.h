@@ -45,8 +45,9 @@ inline Bytes byte_run(const Bytes& px, std::uint32_t w, std::uint32_t h) {
 
 // COLOR_256 payload: one packet of all 256 colours.
 inline Bytes color256(const assets::Palette& pal) {
-  Bytes b = {1, 0, 0, 0};
-  b.insert(b.end(), pal.begin(), pal.end());
+  Bytes b(4 + pal.size(), 0);
+  b[0] = 1;
+  std::copy(pal.begin(), pal.end(), b.begin() + 4);
   return b;
 }
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "pcx.h"
+
 namespace bk_core::formats {
 namespace {
 
@@ -35,10 +37,6 @@ void for_each_line(std::string_view text, F&& f) {
 
 constexpr char kPortraitMarker[] = "*PCXFILE";
 constexpr std::size_t kMarkerSize = sizeof kPortraitMarker - 1;
-
-Result<assets::Rgba> decode_portrait_picture(ByteSpan) {
-  return err("portrait pictures cannot be read yet");
-}
 
 }  // namespace
 
@@ -155,7 +153,7 @@ Result<Character> parse_character(ByteSpan bytes) {
   ByteSpan marker = r.take(kMarkerSize);
   if (!r.ok() || std::memcmp(marker.data(), kPortraitMarker, kMarkerSize) != 0)
     return err("unknown data after base record");
-  auto picture = decode_portrait_picture(r.rest());
+  auto picture = assets::decode_pcx(r.rest());
   if (!picture) return picture.take_error();
   const assets::Rgba& p = *picture;
   if (p.width != kPortraitSize || p.height != 3 * kPortraitSize) return err("unexpected portrait size");

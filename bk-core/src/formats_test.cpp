@@ -4,6 +4,8 @@
 
 #include <cstring>
 
+#include "pcx.h"
+
 namespace {
 using namespace bk_core;
 using namespace bk_core::formats;
@@ -174,6 +176,69 @@ TEST(Formats, CharacterErrors) {
     auto c = parse_character(span(k.bytes));
     ASSERT_FALSE(c.ok()) << k.bytes.size();
     EXPECT_EQ(c.error(), k.error) << k.bytes.size();
+  }
+}
+
+// A palette picture whose every row has its own colour, so that the rows of
+// each portrait can be told apart.
+Bytes striped_pcx(std::uint32_t width, std::uint32_t height) {
+  assets::Indexed pic;
+  pic.width = width;
+  pic.height = height;
+  pic.pixels.resize(std::size_t{width} * height);
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) pic.pixels[std::size_t{y} * width + x] = static_cast<std::uint8_t>(y % 256);
+  for (int i = 0; i < 256; ++i) {
+    pic.palette[3 * i] = static_cast<std::uint8_t>(i);
+    pic.palette[3 * i + 1] = static_cast<std::uint8_t>(255 - i);
+    pic.palette[3 * i + 2] = static_cast<std::uint8_t>(i / 2);
+  }
+  return assets::encode_pcx(pic);
+}
+
+std::string with_portraits(const Bytes& pcx) {
+  return character_record() + "*PCXFILE" + std::string(pcx.begin(), pcx.end());
+}
+
+TEST(Formats, CharacterPortraits) {
+  auto c = parse_character(span(with_portraits(striped_pcx(140, 420))));
+  ASSERT_TRUE(c.ok()) << c.error();
+  EXPECT_EQ(c->name, std::string(16, 'M'));
+  ASSERT_EQ(c->portraits.size(), 3u);
+  for (std::size_t i = 0; i < 3; ++i) {
+    const assets::Rgba& p = c->portraits[i];
+    ASSERT_EQ(p.width, 140u);
+    ASSERT_EQ(p.height, 140u);
+    ASSERT_EQ(p.pixels.size(), 4u * 140 * 140);
+    // First and last row of the portrait: rows 140 i and 140 i + 139.
+    for (std::uint32_t y : {0u, 139u}) {
+      std::uint8_t index = static_cast<std::uint8_t>((140 * i + y) % 256);
+      const std::uint8_t* px = &p.pixels[4 * (std::size_t{y} * 140 + 70)];
+      EXPECT_EQ(px[0], index) << i << " " << y;
+      EXPECT_EQ(px[1], 255 - index);
+      EXPECT_EQ(px[3], 255);
+    }
+  }
+}
+
+TEST(Formats, CharacterPortraitErrors) {
+  Bytes whole = striped_pcx(140, 420);
+  Bytes cut(whole.begin(), whole.begin() + 300);
+  const std::pair<Bytes, const char*> cases[] = {
+      {striped_pcx(140, 140), "unexpected portrait size"},
+      {striped_pcx(420, 140), "unexpected portrait size"},
+      {striped_pcx(140, 421), "unexpected portrait size"},
+      {Bytes{}, nullptr},  // the PCX reader's own text
+      {cut, nullptr},
+  };
+  for (const auto& [pcx, text] : cases) {
+    auto c = parse_character(span(with_portraits(pcx)));
+    ASSERT_FALSE(c.ok()) << pcx.size();
+    if (text) {
+      EXPECT_EQ(c.error(), text);
+    } else {
+      EXPECT_EQ(c.error(), assets::decode_pcx(pcx).error());
+    }
   }
 }
 

@@ -1,5 +1,7 @@
 #include "fsutil.h"
 
+#include "text.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -47,12 +49,16 @@ Result<Bytes> read_or_error(const fs::path& path) {
   if (::fstat(fd.get(), &st) != 0) return err(sys_text(errno));
   if (S_ISDIR(st.st_mode)) return err(sys_text(EISDIR));
   try {
-    Bytes out;
-    // The size is only a hint: the file may change while it is read.
-    if (S_ISREG(st.st_mode) && st.st_size > 0) out.reserve(static_cast<std::size_t>(st.st_size));
+    // The size is only a hint: the file may change while it is read. One
+    // byte more than the size lets the read that meets the end fit without
+    // growing, so a regular file costs one allocation of its own size (many
+    // small files in a row would otherwise make the heap grow and shrink).
+    std::size_t want = 65536;
+    if (S_ISREG(st.st_mode) && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
+    Bytes out(want);
     std::size_t used = 0;
     for (;;) {
-      if (out.size() - used < 65536) out.resize(used + std::max<std::size_t>(65536, out.capacity() - used));
+      if (used == out.size()) out.resize(used + std::max<std::size_t>(65536, used));
       ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -120,3 +126,18 @@ bool exists(const fs::path& path) {
 }
 
 }  // namespace bk_core::fsutil::imp
+
+namespace bk_core::fsutil {
+
+std::string ext_lower(const std::filesystem::path& path) {
+  const std::string& native = path.native();
+  const std::size_t slash = native.rfind('/');
+  const std::string_view name = slash == std::string::npos ? std::string_view(native)
+                                                           : std::string_view(native).substr(slash + 1);
+  if (name.empty() || name == "..") return {};
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return "." + text::to_lower(text::utf8_lossy(name.substr(dot + 1)));
+}
+
+}  // namespace bk_core::fsutil

@@ -11,6 +11,10 @@
 #include "reader.h"
 #include "result.h"
 
+namespace bk_core::vfs {
+struct View;
+}
+
 namespace bk_core::fsutil {
 
 namespace imp {
@@ -40,5 +44,41 @@ Status write_or_error(const std::filesystem::path& path, ByteSpan bytes);
 
 // The same operation as imp::read, under the name the overlay uses.
 inline std::optional<Bytes> read_raw(const std::filesystem::path& path) { return imp::read(path); }
+
+// The lower-cased extension of the path's final component with its dot
+// (".pcx" for "A/PIC.PCX"); "." for a name ending in a dot; empty when there
+// is none (no dot, a leading dot only, "..", or no final component).
+std::string ext_lower(const std::filesystem::path& path);
+// Lower-cased (full Unicode mapping) with every space made "_": two names
+// match loosely when their loose names are equal.
+std::string loose_name(std::string_view name);
+
+// The entry that a "/"-separated key means under `base`, tolerating letter
+// case and spaces written as "_" (and the reverse) part by part. The exact
+// spelling wins where it exists; otherwise the first loosely matching entry
+// in listing order. Where a part matches nothing, the plainly joined path.
+std::filesystem::path resolve(const std::filesystem::path& base, std::string_view key);
+
+// The folder's real entries in the system's order, then the entries the
+// overlay adds that a real entry neither equals nor hides (a real classic
+// picture hides an overlay PNG of the same name, a real WAV an overlay Ogg).
+std::vector<std::filesystem::path> list_dir(const std::filesystem::path& folder);
+
+// Every file below the folder (overlay files included), sorted component by
+// component. Links to folders are followed, but never into a folder that is
+// one of the walk's own ancestors (by device and inode).
+std::vector<std::filesystem::path> walk(const std::filesystem::path& folder);
+
+// Why a file cannot be read: the system's reason, then what the nearest
+// existing folder holds.
+std::string why_unreadable(const std::filesystem::path& path);
+
+// Orders paths component by component, each pair of components by bytes.
+bool component_less(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// The same operations against an overlay view; code running under the
+// overlay's lock passes the state it holds instead of locking again.
+std::filesystem::path resolve(const vfs::View& view, const std::filesystem::path& base, std::string_view key);
+std::vector<std::filesystem::path> list_dir(const vfs::View& view, const std::filesystem::path& folder);
 
 }  // namespace bk_core::fsutil

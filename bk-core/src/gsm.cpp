@@ -16,10 +16,10 @@ constexpr word kMaxWord = 32767;
 inline word sat(longword v) { return static_cast<word>(std::clamp<longword>(v, kMinWord, kMaxWord)); }
 inline word add(word a, word b) { return sat(longword{a} + b); }
 inline word sub(word a, word b) { return sat(longword{a} - b); }
-// Rounded Q15 product. The one overflowing case (-32768 * -32768) is handled
-// where it can arise; everywhere else one factor is a positive constant.
+// Rounded Q15 product. Its one overflowing case (-32768 * -32768) never
+// arises in the decoder: one factor is always a positive constant or a
+// reflection coefficient, which is never -32768.
 inline word mult_r(word a, word b) { return static_cast<word>((longword{a} * b + 16384) >> 15); }
-inline word mult_r_sat(word a, word b) { return (a == kMinWord && b == kMinWord) ? kMaxWord : mult_r(a, b); }
 
 // Arithmetic shifts by a count that may be negative or large.
 inline word asr(word a, int n) {
@@ -51,6 +51,8 @@ struct Frame {
   word xmc[4][13];
 };
 
+}  // namespace
+
 struct State {
   word dp0[280] = {};  // 120 samples of history, then the current subframe
   word larpp[2][8] = {};
@@ -60,15 +62,22 @@ struct State {
   word msr = 0;
 };
 
+namespace {
+
 // Reads a 520-bit block least significant bit first.
 class Bits {
  public:
   explicit Bits(const std::uint8_t* p) : p_(p) {}
   void seek(unsigned bit) { pos_ = bit; }
+  // A field of at most 7 bits spans at most two bytes; the second is read
+  // only when the field reaches into it, so the last field of a block never
+  // looks past the block.
   word get(int n) {
-    unsigned v = 0;
-    for (int i = 0; i < n; ++i, ++pos_) v |= ((p_[pos_ >> 3] >> (pos_ & 7)) & 1u) << i;
-    return static_cast<word>(v);
+    const unsigned shift = pos_ & 7;
+    unsigned v = p_[pos_ >> 3] >> shift;
+    if (shift + n > 8) v |= unsigned{p_[(pos_ >> 3) + 1]} << (8 - shift);
+    pos_ += n;
+    return static_cast<word>(v & ((1u << n) - 1));
   }
 
  private:
@@ -136,16 +145,21 @@ void decode_lars(const word* larc, word* larpp) {
 }
 
 void synthesis_filter(State& s, const std::array<word, 8>& rrp, int k, const word* wt, word* sr) {
-  word* v = s.v;
+  // Kept in locals so that the fully unrolled lattice stays in registers.
+  word v[9];
+  std::copy(s.v, s.v + 9, v);
+  const std::array<word, 8> r = rrp;
   while (k--) {
     word sri = *wt++;
-    for (int i = 8; i--;) {
-      const word tmp1 = rrp[i];
-      sri = sub(sri, mult_r_sat(tmp1, v[i]));
-      v[i + 1] = add(v[i], mult_r_sat(tmp1, sri));
+    // The reflection coefficients lie in -32767..32767 (lar_to_rp never
+    // gives -32768), so the one overflowing product cannot occur here.
+    for (int i = 7; i >= 0; --i) {
+      sri = sub(sri, mult_r(r[i], v[i]));
+      v[i + 1] = add(v[i], mult_r(r[i], sri));
     }
     *sr++ = v[0] = sri;
   }
+  std::copy(v, v + 9, s.v);
 }
 
 void short_term_synthesis(State& s, const word* larc, const word* wt, word* out) {
@@ -207,23 +221,26 @@ void lar_to_rp(std::array<std::int16_t, 8>& lar) {
   }
 }
 
+Decoder::Decoder() : s_(new State) {}
+Decoder::~Decoder() { delete s_; }
+
+void Decoder::block(const std::uint8_t* in, std::int16_t* out) {
+  Frame f;
+  Bits bits(in);
+  unpack(bits, f);
+  decode_frame(*s_, f, out);
+  bits.seek(260);
+  unpack(bits, f);
+  decode_frame(*s_, f, out + 160);
+}
+
 void decode_wav49_into(ByteSpan data, std::vector<std::int16_t>& out) {
   const std::size_t blocks = data.size() / kBlockBytes;
   if (blocks == 0) return;
-  State s;
+  Decoder d;
   const std::size_t start = out.size();
   out.resize(start + blocks * kBlockSamples);
-  std::int16_t* o = out.data() + start;
-  Frame f;
-  for (std::size_t b = 0; b < blocks; ++b) {
-    Bits in(data.data() + b * kBlockBytes);
-    unpack(in, f);
-    decode_frame(s, f, o);
-    in.seek(260);
-    unpack(in, f);
-    decode_frame(s, f, o + 160);
-    o += kBlockSamples;
-  }
+  for (std::size_t b = 0; b < blocks; ++b) d.block(data.data() + b * kBlockBytes, out.data() + start + b * kBlockSamples);
 }
 
 std::vector<std::int16_t> decode_wav49(ByteSpan data) {

@@ -14,6 +14,22 @@ namespace bk_core::gsm {
 inline constexpr std::size_t kBlockBytes = 65;
 inline constexpr std::size_t kBlockSamples = 320;
 
+struct State;
+
+// One decoder state, fed block after block.
+class Decoder {
+ public:
+  Decoder();
+  ~Decoder();
+  Decoder(const Decoder&) = delete;
+  Decoder& operator=(const Decoder&) = delete;
+  // Decodes one 65-byte block (two frames) to 320 samples.
+  void block(const std::uint8_t* in, std::int16_t* out);
+
+ private:
+  State* s_;
+};
+
 // Decodes every whole 65-byte block (a shorter remainder is ignored) with one
 // decoder state carried from frame to frame. Cannot fail: damaged data
 // decodes to whatever its bits say.

@@ -7,8 +7,12 @@
 #include <sstream>
 #include <string>
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "bmp.h"
 #include "pcx.h"
+#include "picture_sample.h"
 #include "png.h"
 #include "tga.h"
 #include "test_run.h"
@@ -69,6 +73,41 @@ TEST(ImageMagick, SamePixelsAndRefusals) {
     }
   }
   EXPECT_GT(seen, 0);
+}
+
+// What ImageMagick reads from a file of ours, as RGBA rows; nothing when it
+// cannot be run.
+std::optional<Bytes> imagemagick_pixels(const std::string& path) {
+  if (std::system("command -v convert >/dev/null 2>&1") != 0) return std::nullopt;
+  const std::string cmd = "convert '" + path + "' -depth 8 rgba:- 2>/dev/null";
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return std::nullopt;
+  Bytes out;
+  std::uint8_t buf[65536];
+  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.insert(out.end(), buf, buf + n);
+  if (pclose(p) != 0) return std::nullopt;
+  return out;
+}
+
+TEST(ImageMagick, ReadsOurPcxAndPng) {
+  bktool::testing::TempDir dir;
+  // Odd width: every PCX row carries a padding byte.
+  const auto indexed = bk_core::assets::sample::indexed(83, 41, 3);
+  const std::string pcx = dir / "ours.pcx";
+  const Bytes pcx_bytes = bk_core::assets::encode_pcx(indexed);
+  std::ofstream(pcx, std::ios::binary).write(reinterpret_cast<const char*>(pcx_bytes.data()),
+                                             static_cast<std::streamsize>(pcx_bytes.size()));
+  auto seen = imagemagick_pixels(pcx);
+  if (!seen) GTEST_SKIP() << "ImageMagick is not installed";
+  EXPECT_EQ(*seen, bk_core::assets::to_rgba(indexed, false, 0).pixels);
+
+  // Keyed expansion gives transparent pixels, whose colour must survive too.
+  const Rgba rgba = bk_core::assets::sample::rgba(83, 41, 4);
+  const std::string png = dir / "ours.png";
+  ASSERT_TRUE(bk_core::png::write_png(png, rgba));
+  auto png_seen = imagemagick_pixels(png);
+  ASSERT_TRUE(png_seen);
+  EXPECT_EQ(*png_seen, rgba.pixels);
 }
 
 }  // namespace

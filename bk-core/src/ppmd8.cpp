@@ -526,7 +526,7 @@ Ppmd8::u32 Ppmd8::create_successors(bool skip, u32 s1, u32 c) {
       }
     } else {
       s = one_state(c);
-      set_freq(s, freq(s) + (!ns(suffix(c)) & (freq(s) < 24)));
+      set_freq(s, freq(s) + (ns(suffix(c)) == 0 && freq(s) < 24));
     }
     u32 successor = succ(s);
     if (successor != up_branch) {
@@ -883,7 +883,9 @@ int Ppmd8::decode_symbol() {
   u32 ps[256];
   for (;;) {
     unsigned masked = ns(min_context_);
+    unsigned steps = 0;
     do {
+      if (++steps > 4096) return -2;  // a suffix chain this long is a damaged model
       order_fall_++;
       u32 sfx = suffix(min_context_);
       if (!sfx) return -1;

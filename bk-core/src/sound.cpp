@@ -55,23 +55,6 @@ std::size_t mem_read(void* out, std::size_t size, std::size_t count, void* sourc
   return static_cast<std::size_t>(items);
 }
 
-int mem_seek(void* source, ogg_int64_t offset, int whence) {
-  auto* s = static_cast<MemoryStream*>(source);
-  std::int64_t base = 0;
-  if (whence == SEEK_CUR)
-    base = static_cast<std::int64_t>(s->pos);
-  else if (whence == SEEK_END)
-    base = static_cast<std::int64_t>(s->data.size());
-  else if (whence != SEEK_SET)
-    return -1;
-  const std::int64_t size = static_cast<std::int64_t>(s->data.size());
-  if (offset < -base || offset > size - base) return -1;
-  s->pos = static_cast<std::uint64_t>(base + offset);
-  return 0;
-}
-
-long mem_tell(void* source) { return static_cast<long>(static_cast<MemoryStream*>(source)->pos); }
-
 struct VorbisFile {
   OggVorbis_File vf{};
   bool open = false;
@@ -91,7 +74,9 @@ void append_le16(Bytes& out, const std::uint8_t* native, std::size_t bytes) {
 Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
   MemoryStream stream{file, 0};
   VorbisFile f;
-  const ov_callbacks callbacks{mem_read, mem_seek, nullptr, mem_tell};
+  // Read as a stream, front to back: the seekable open scans the whole file
+  // for chained links and leaks inside the library on some damaged files.
+  const ov_callbacks callbacks{mem_read, nullptr, nullptr, nullptr};
   const int opened = ov_open_callbacks(&stream, &f.vf, nullptr, 0, callbacks);
   if (opened < 0) return err("OGG: " + vorbis_error(opened));
   f.open = true;
@@ -101,13 +86,6 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
   const long rate = info->rate;
   if (channels != 1 && channels != 2)
     return err("OGG: " + std::to_string(channels) + " channels (only mono and stereo are played)");
-  // A chained stream whose links differ would need resampling or remixing
-  // to share one buffer; refuse it instead of mixing formats.
-  const long links = ov_streams(&f.vf);
-  for (long i = 1; i < links; ++i) {
-    const vorbis_info* li = ov_info(&f.vf, static_cast<int>(i));
-    if (!li || li->channels != channels || li->rate != rate) return err("OGG: stream changes channels or rate");
-  }
   assets::Pcm pcm;
   pcm.rate = static_cast<std::uint32_t>(rate);
   pcm.channels = static_cast<std::uint16_t>(channels);
@@ -117,7 +95,13 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
     int link = 0;
     const long got = ov_read(&f.vf, buffer, sizeof buffer, 0, 2, 1, &link);
     if (got == 0) break;
+    // A hole (a lost or damaged page, or the seam between chained links) is
+    // a notice, not a failure: decoding goes on with the next good page.
+    if (got == OV_HOLE) continue;
     if (got < 0) return err("OGG: " + vorbis_error(static_cast<int>(got)));
+    // A chained stream whose links differ would need resampling or remixing
+    // to share one buffer; refuse it instead of mixing formats. (Read as a
+    // stream, the current link's header is the one ov_info gives.)
     const vorbis_info* li = ov_info(&f.vf, link);
     if (!li || li->channels != channels || li->rate != rate) return err("OGG: stream changes channels or rate");
     if (pcm.data.size() + static_cast<std::uint64_t>(got) > kMaxSoundBytes) return err(assets::kSoundTooLarge);
@@ -196,7 +180,7 @@ Result<Pcm> decode_ogg(ByteSpan file) {
   try {
     return decode_ogg_checked(file);
   } catch (const std::bad_alloc&) {
-    return err(kSoundTooLarge);
+    return err(kSoundNoMemory);
   }
 }
 
@@ -217,7 +201,7 @@ Result<Pcm> mp3(ByteSpan data) {
   try {
     return mp3_checked(data);
   } catch (const std::bad_alloc&) {
-    return err(assets::kSoundTooLarge);
+    return err(assets::kSoundNoMemory);
   }
 }
 

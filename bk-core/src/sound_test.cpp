@@ -149,6 +149,15 @@ TEST(DecodeSound, StreamsThatChangeFormatOrHaveTooManyChannels) {
   }
 }
 
+TEST(DecodeSound, ChainedOggOfOneFormatDecodesEveryLink) {
+  auto one = decode_sound(vector_file("vorbis_m.ogg"));
+  auto two = decode_sound(vector_file("vorbis_chain_m.ogg"));
+  ASSERT_TRUE(one.ok() && two.ok());
+  EXPECT_EQ(two->rate, 22050u);
+  EXPECT_EQ(two->channels, 1);
+  EXPECT_EQ(two->data, cat({one->data, one->data}));
+}
+
 TEST(DecodeSound, SniffsByTheFirstBytes) {
   const Bytes wav16 = vector_file("pcm16_s.wav");
   struct Case {
@@ -178,7 +187,10 @@ TEST(DecodeSound, SniffsByTheFirstBytes) {
 }
 
 TEST(DecodeSound, DamagedCompressedStreamsFailCleanly) {
-  for (const char* name : {"vorbis_m.ogg", "mp3_m.mp3", "mp3_s.mp3"}) {
+  // The decoders' libraries must not write to either stream either.
+  ::testing::internal::CaptureStdout();
+  ::testing::internal::CaptureStderr();
+  for (const char* name : {"vorbis_m.ogg", "mp3_m.mp3", "mp3_s.mp3", "mp2_in_wav_s.wav"}) {
     const Bytes whole = vector_file(name);
     // Every cut of the file, and a damaged middle, ends in samples or an
     // error text, never in a crash (the sanitizers watch).
@@ -195,6 +207,8 @@ TEST(DecodeSound, DamagedCompressedStreamsFailCleanly) {
       EXPECT_FALSE(r.error().empty());
     }
   }
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
   auto r = decode_sound(ByteSpan(vector_file("vorbis_m.ogg")).first(100));
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().rfind("OGG: ", 0), 0u);

@@ -10,6 +10,10 @@
 
 #include <fmt/format.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "gsm.h"
 #include "text.h"
 
@@ -81,6 +85,23 @@ inline std::int16_t float_to_16(double v) {
   return static_cast<std::int16_t>(v * 32767.0);
 }
 
+// Sizes a large output buffer. Its pages are asked for as huge pages where
+// the system offers them on request: the first touch of a hundred megabytes
+// in 4 KiB pages costs more than decoding into them.
+void size_output(Bytes& out, std::size_t size) {
+  out.reserve(size);
+#ifdef __linux__
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  if (size >= 4 * kHuge) {
+    const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
+    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+    const std::uintptr_t last = (begin + size) & ~(kHuge - 1);
+    if (last > first) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  }
+#endif
+  out.resize(size);
+}
+
 // Appends one signed 16-bit sample little-endian.
 inline void put16(std::uint8_t*& o, std::int16_t v) {
   const auto u = static_cast<std::uint16_t>(v);
@@ -98,7 +119,7 @@ Pcm convert(std::uint64_t count, std::uint32_t channels, std::uint16_t keep, std
   pcm.bits = 16;
   std::uint64_t kept = count;
   if (channels > keep) kept = count / channels * keep + std::min<std::uint64_t>(count % channels, keep);
-  pcm.data.resize(kept * 2);
+  size_output(pcm.data, kept * 2);
   std::uint8_t* o = pcm.data.data();
   if (channels <= keep) {
     for (std::uint64_t i = 0; i < count; ++i) put16(o, get(i));
@@ -108,6 +129,58 @@ Pcm convert(std::uint64_t count, std::uint32_t channels, std::uint16_t keep, std
   }
   return pcm;
 }
+
+// Takes the samples of a block coding as they come, block by block, keeps
+// the first two channels and stops at the fact count: the output is written
+// once, with no buffer of the whole decoded sequence in between.
+class BlockSink {
+ public:
+  BlockSink(std::uint64_t decoded, std::uint32_t channels, std::uint16_t keep, std::optional<std::uint64_t> limit,
+            std::uint32_t rate)
+      : channels_(channels), keep_(keep) {
+    std::uint64_t kept = decoded;
+    if (channels > keep) kept = decoded / channels * keep + std::min<std::uint64_t>(decoded % channels, keep);
+    size_ = limit ? std::min(kept, *limit) : kept;
+    pcm_.rate = rate;
+    pcm_.channels = keep;
+    pcm_.bits = 16;
+  }
+  std::uint64_t size() const { return size_; }
+  void start() {
+    size_output(pcm_.data, size_ * 2);
+    out_ = pcm_.data.data();
+  }
+  bool full() const { return written_ == size_; }
+  void put(const std::vector<std::int16_t>& s) {
+    if (channels_ <= keep_) {
+      const std::uint64_t n = std::min<std::uint64_t>(s.size(), size_ - written_);
+      if constexpr (std::endian::native == std::endian::little) {
+        if (n) std::memcpy(out_, s.data(), n * 2);
+        out_ += n * 2;
+      } else {
+        for (std::uint64_t i = 0; i < n; ++i) put16(out_, s[i]);
+      }
+      written_ += n;
+      return;
+    }
+    for (std::int16_t v : s) {
+      if (written_ == size_) return;
+      if (index_ % channels_ < keep_) {
+        put16(out_, v);
+        ++written_;
+      }
+      ++index_;
+    }
+  }
+  Pcm take() { return std::move(pcm_); }
+
+ private:
+  std::uint32_t channels_;
+  std::uint16_t keep_;
+  std::uint64_t size_ = 0, written_ = 0, index_ = 0;
+  Pcm pcm_;
+  std::uint8_t* out_ = nullptr;
+};
 
 Result<Pcm> unsupported_bits(std::uint16_t bits, std::uint16_t tag) {
   return err(fmt::format("unsupported WAV coding ({}-bit {})", bits, codec_name(tag)));
@@ -174,36 +247,44 @@ Result<Pcm> to_pcm_checked(ByteSpan fmt, ByteSpan data, std::optional<std::uint3
     case kMsAdpcm:
     case kImaAdpcm:
     case kGsm: {
-      std::vector<std::int16_t> samples;
+      std::uint64_t total = 0;
       if (tag == kGsm) {
         if (channels != 1) return err(fmt::format("unsupported WAV coding ({})", codec_name(tag)));
-        if (too_large(n / gsm::kBlockBytes * gsm::kBlockSamples)) return err(kSoundTooLarge);
-        gsm::decode_wav49_into(data, samples);
+        total = n / gsm::kBlockBytes * gsm::kBlockSamples;
       } else {
         if (bits != 4) return unsupported_bits(bits, tag);
         const bool ms = tag == kMsAdpcm;
         if (align < (ms ? 7u : 4u) * channels)
           return err(ms ? "MS ADPCM block too small" : "IMA ADPCM block too small");
         auto per_block = ms ? ms_adpcm_block_samples : ima_adpcm_block_samples;
-        const std::uint64_t total = n / align * per_block(align, channels) + per_block(n % align, channels);
-        if (too_large(total)) return err(kSoundTooLarge);
-        samples.reserve(total);
-        const AdpcmCoefs coefs = ms ? ms_adpcm_coefs(fmt) : AdpcmCoefs{};
-        for (std::uint64_t at = 0; at < n; at += align) {
+        total = n / align * per_block(align, channels) + per_block(n % align, channels);
+      }
+      std::optional<std::uint64_t> limit;
+      if (fact) limit = std::uint64_t{*fact} * keep;
+      BlockSink sink(total, channels, keep, limit, rate);
+      if (too_large(sink.size())) return err(kSoundTooLarge);
+      sink.start();
+      std::vector<std::int16_t> buffer;
+      if (tag == kGsm) {
+        gsm::Decoder decoder;
+        buffer.resize(gsm::kBlockSamples);
+        for (std::uint64_t at = 0; at + gsm::kBlockBytes <= n && !sink.full(); at += gsm::kBlockBytes) {
+          decoder.block(d + at, buffer.data());
+          sink.put(buffer);
+        }
+      } else {
+        const AdpcmCoefs coefs = tag == kMsAdpcm ? ms_adpcm_coefs(fmt) : AdpcmCoefs{};
+        for (std::uint64_t at = 0; at < n && !sink.full(); at += align) {
           ByteSpan block = data.subspan(at, std::min<std::uint64_t>(align, n - at));
-          if (ms)
-            ms_adpcm_block_into(block, channels, coefs, samples);
+          buffer.clear();
+          if (tag == kMsAdpcm)
+            ms_adpcm_block_into(block, channels, coefs, buffer);
           else
-            ima_adpcm_block_into(block, channels, samples);
+            ima_adpcm_block_into(block, channels, buffer);
+          sink.put(buffer);
         }
       }
-      std::uint64_t count = samples.size();
-      Pcm pcm = convert(count, channels, keep, rate, [&samples](std::uint64_t i) { return samples[i]; });
-      if (fact) {
-        const std::uint64_t limit = std::uint64_t{*fact} * keep * 2;
-        if (pcm.data.size() > limit) pcm.data.resize(limit);
-      }
-      return pcm;
+      return sink.take();
     }
     case kMpeg:
     case kMp3:
@@ -391,7 +472,7 @@ Result<Pcm> to_pcm(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fac
   try {
     return to_pcm_checked(fmt, data, fact);
   } catch (const std::bad_alloc&) {
-    return err(kSoundTooLarge);
+    return err(kSoundNoMemory);
   }
 }
 
@@ -415,7 +496,7 @@ Result<Pcm> decode(ByteSpan file) {
     if (bits >= 16) reverse_samples(data.data(), data.size(), bits / 8);
     return to_pcm(p->fmt, data, p->fact);
   } catch (const std::bad_alloc&) {
-    return err(kSoundTooLarge);
+    return err(kSoundNoMemory);
   }
 }
 

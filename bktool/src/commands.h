@@ -6,6 +6,8 @@
 
 namespace bktool {
 
+void cmd_png(const Args& args);
+void cmd_sheet(const Args& args);
 void cmd_update_keygen(const Args& args);
 void cmd_update_sign(const Args& args);
 void cmd_fixture(const Args& args);

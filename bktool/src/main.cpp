@@ -26,6 +26,8 @@ struct Command {
 
 // Words whose command has not been built yet are simply not listed here.
 constexpr Command kCommands[] = {
+    {"png", 4, cmd_png},
+    {"sheet", 4, cmd_sheet},
     {"update-keygen", 2, cmd_update_keygen},
     {"update-sign", 3, cmd_update_sign},
     {"fixture", 3, cmd_fixture},

@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "formats.h"
+#include "png.h"
 
 namespace bktool {
 namespace {
@@ -63,7 +64,7 @@ void cmd_chr(const Args& args) {
   if (args.size() > 3) {
     for (std::size_t i = 0; i < c.portraits.size(); ++i) {
       std::string path = fmt::format("{}_{}.png", args[3], i);
-      fail(fmt::format("cannot write {}", path));
+      if (!png::write_png(path, c.portraits[i])) fail(fmt::format("cannot write {}", path));
     }
   }
   print("portraits: {}", c.portraits.size());

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fstream>
 
+#include "pcx.h"
 #include "test_run.h"
 
 namespace {
@@ -124,6 +125,78 @@ TEST(Records, UnreadableFile) {
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(r.err, "error: cannot read " + missing + ": No such file or directory\n");
   }
+}
+
+// A character record carrying three portraits: red, green and blue squares,
+// one above the other in the picture.
+std::string with_portraits() {
+  bk_core::assets::Indexed pic;
+  pic.width = 140;
+  pic.height = 420;
+  pic.pixels.resize(140 * 420);
+  for (std::size_t y = 0; y < 420; ++y)
+    for (std::size_t x = 0; x < 140; ++x) pic.pixels[y * 140 + x] = static_cast<std::uint8_t>(1 + y / 140);
+  pic.palette[3] = 255;      // 1 red
+  pic.palette[3 + 4] = 255;  // 2 green
+  pic.palette[6 + 5] = 255;  // 3 blue
+  bk_core::Bytes pcx = bk_core::assets::encode_pcx(pic);
+  return character({{1, "Hi"}}) + "*PCXFILE" + std::string(pcx.begin(), pcx.end());
+}
+
+std::string shell(const std::string& command) {
+  std::string out;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return out;
+  char buf[256];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+  ::pclose(p);
+  return out;
+}
+
+const std::string kListing =
+    "title: Greenkeeper\nname:  Ana\xc3\xafs\nattr:  00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff\n  [ 1] Hi\n";
+
+TEST(Records, ChrSavesPortraits) {
+  TempDir dir;
+  std::string file = dir / "pro.chr";
+  put(file, with_portraits());
+  auto r = run_bktool({"chr", file});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, kListing + "portraits: 3\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "faces"));  // no prefix, no files
+
+  std::string prefix = dir / "faces/new/p";
+  r = run_bktool({"chr", file, prefix});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, kListing + "portraits: 3\n");
+  const char* colours[] = {"srgba(255,0,0,1)", "srgba(0,255,0,1)", "srgba(0,0,255,1)"};
+  for (int i = 0; i < 3; ++i) {
+    std::string png = prefix + "_" + std::to_string(i) + ".png";
+    // ImageMagick judges the files: size and colour of each portrait.
+    EXPECT_EQ(shell("identify -format '%w %h %[pixel:p{0,0}] %[pixel:p{139,139}]' '" + png + "' 2>&1"),
+              std::string("140 140 ") + colours[i] + " " + colours[i])
+        << png;
+  }
+}
+
+TEST(Records, ChrPortraitWriteFailures) {
+  TempDir dir;
+  std::string file = dir / "pro.chr";
+  put(file, with_portraits());
+  // A prefix below a plain file: the first portrait cannot be written.
+  auto r = run_bktool({"chr", file, file + "/p"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kListing);
+  EXPECT_EQ(r.err, "error: cannot write " + file + "/p_0.png\n");
+  // A folder where the second portrait goes: the first one stays.
+  std::filesystem::create_directories(dir.path() / "q_1.png");
+  r = run_bktool({"chr", file, dir / "q"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out, kListing);
+  EXPECT_EQ(r.err, "error: cannot write " + (dir / "q") + "_1.png\n");
+  EXPECT_TRUE(std::filesystem::is_regular_file(dir / "q_0.png"));
+  EXPECT_FALSE(std::filesystem::exists(dir / "q_2.png"));
 }
 
 }  // namespace

@@ -137,6 +137,9 @@ cat tmp/a.mp3 tmp/b.mp3 > mp3_rate_change.mp3
 "${FF[@]}" -i tmp/six.wav "${BX[@]}" -c:a libvorbis -q:a 0 vorbis_6ch.ogg
 "${FF[@]}" -i tmp/m8k.wav "${BX[@]}" -c:a libvorbis -q:a 0 -serial_offset 7 tmp/a.ogg
 cat tmp/a.ogg vorbis_m.ogg > vorbis_rate_change.ogg
+# Two links of the same format: they decode one after the other.
+"${FF[@]}" -i tmp/m22k.wav "${BX[@]}" -c:a libvorbis -q:a 2 -serial_offset 9 tmp/c.ogg
+cat vorbis_m.ogg tmp/c.ogg > vorbis_chain_m.ogg
 
 # AIFF by sox, AIFF-C codings by ffmpeg.
 sox -D tmp/m8k.wav -b 8 aiff8_m.aiff;                    ref aiff8_m.aiff aiff8_m.u8 u8

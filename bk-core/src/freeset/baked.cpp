@@ -1,6 +1,15 @@
 #include "freeset/baked.h"
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "freeset/enc.h"
+#include "freeset/mod.h"
+#include "png.h"
+#include "reader.h"
 
 #include "freeset/util.h"
 
@@ -18,5 +27,96 @@ std::optional<std::span<const std::uint8_t>> find(std::span<const File> files, s
 }
 
 std::optional<std::span<const std::uint8_t>> get(std::string_view path) { return find(table(), path); }
+
+}  // namespace bk_core::freeset::baked
+
+namespace bk_core::freeset::baked {
+namespace {
+
+std::optional<std::uint32_t> strict_u32(std::string_view w) {
+  if (!w.empty() && w[0] == '+') w.remove_prefix(1);
+  if (w.empty()) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : w) {
+    if (c < '0' || c > '9') return std::nullopt;
+    v = v * 10 + static_cast<unsigned>(c - '0');
+    if (v > 0xFFFFFFFFull) return std::nullopt;
+  }
+  return static_cast<std::uint32_t>(v);
+}
+
+// Applies a "frame" text chunk (frame width, height and anchor) to the
+// animation; the walk stops at the first text chunk.
+void apply_frame_chunk(std::span<const std::uint8_t> png, Anim& a) {
+  if (png.size() < 20) return;
+  std::size_t pos = 8;
+  for (;;) {
+    if (pos + 8 > png.size()) return;
+    const std::uint32_t len = load_u32be(png.data() + pos);
+    if (pos + 8 + static_cast<std::uint64_t>(len) > png.size()) return;
+    const std::uint8_t* type = png.data() + pos + 4;
+    if (std::memcmp(type, "tEXt", 4) == 0 && len > 0) {
+      const std::uint8_t* data = png.data() + pos + 8;
+      const void* zero = std::memchr(data, 0, len);
+      if (zero == data + 5 && std::memcmp(data, "frame", 5) == 0) {
+        std::string text = bk_core::text::utf8_lossy(
+            std::string_view(reinterpret_cast<const char*>(data + 6), len - 6));
+        std::vector<std::uint32_t> nums;
+        std::size_t i = 0;
+        while (i < text.size()) {
+          while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+          std::size_t start = i;
+          while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+          if (i > start)
+            if (auto v = strict_u32(std::string_view(text).substr(start, i - start))) nums.push_back(*v);
+        }
+        if (nums.size() == 4 && nums[2] <= 240 && nums[3] <= 240 && a.views != 0) {
+          a.w = nums[0];
+          a.h = nums[1];
+          a.cx = 240 - nums[2];
+          a.cy = 240 - nums[3];
+        }
+      }
+      return;
+    }
+    const std::size_t next = pos + 12 + len;
+    if (next + 12 > png.size()) return;
+    pos = next;
+  }
+}
+
+}  // namespace
+
+std::optional<Bytes> flc_from_sheet(std::span<const std::uint8_t> sheet, std::string_view lname, const Anim& anim) {
+  auto pic = png::decode_png_indexed(sheet);
+  if (!pic) return std::nullopt;
+  Anim a = anim;
+  apply_frame_chunk(sheet, a);
+  const std::uint64_t F = std::max<std::uint32_t>(a.frames, 1), V = std::max<std::uint32_t>(a.views, 1);
+  if (pic->width != a.w * F || pic->height != a.h * V || a.w == 0 || a.h == 0) return std::nullopt;
+  std::vector<Bytes> tiles;
+  tiles.reserve(V * F);
+  for (std::uint64_t v = 0; v < V; ++v)
+    for (std::uint64_t f = 0; f < F; ++f) {
+      Bytes tile(static_cast<std::size_t>(a.w) * a.h);
+      for (std::uint32_t y = 0; y < a.h; ++y) {
+        const std::uint8_t* src = pic->pixels.data() + (v * a.h + y) * pic->width + f * a.w;
+        std::copy(src, src + a.w, tile.begin() + static_cast<std::size_t>(y) * a.w);
+      }
+      tiles.push_back(std::move(tile));
+    }
+  if (lname.ends_with("shadow.flc")) return enc::flc(a, shadow_palette(), tiles);
+  return enc::flc(a, pic->palette, tiles);
+}
+
+std::optional<Bytes> flc(const Entry& entry, std::string_view lname) {
+  const auto* anim = std::get_if<Anim>(&entry.item);
+  if (!anim) return std::nullopt;
+  const auto dot = entry.name.rfind('.');
+  const std::string stem = dot == std::string::npos ? entry.name : entry.name.substr(0, dot);
+  auto sheet = get(stem + ".png");
+  if (!sheet) return std::nullopt;
+  return flc_from_sheet(*sheet, lname, *anim);
+}
 
 }  // namespace bk_core::freeset::baked

@@ -28,4 +28,13 @@ std::optional<std::span<const std::uint8_t>> find(std::span<const File> files, s
 // find in the program's own table.
 std::optional<std::span<const std::uint8_t>> get(std::string_view path);
 
+// Cuts a baked sheet (an 8-bit palette PNG with one row of tiles per view and
+// one column per frame, optionally with a "frame" text chunk giving the frame
+// size and anchor) into the frames of the entry's animation and writes them
+// as FLC. Nothing when the sheet is not such a PNG or does not fit the grid.
+std::optional<Bytes> flc_from_sheet(std::span<const std::uint8_t> sheet, std::string_view lname, const Anim& anim);
+
+// The entry's baked sheet (its stem + ".png") as FLC, or nothing.
+std::optional<Bytes> flc(const Entry& entry, std::string_view lname);
+
 }  // namespace bk_core::freeset::baked

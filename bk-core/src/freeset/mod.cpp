@@ -7,6 +7,7 @@
 
 #include "freeset/baked.h"
 #include "freeset/embed.h"
+#include "freeset/sound.h"
 #include "freeset/texts.h"
 #include "freeset/util.h"
 #include "fsutil.h"
@@ -56,8 +57,12 @@ std::optional<Bytes> read_entry(const Manifest& m, std::size_t index) {
     case 6: {  // W
       const std::string_view stem = stem_of(e.name);
       if (auto b = baked::get(std::string(stem) + ".ogg")) return copy(*b);
-      return std::nullopt;
+      if (auto a = sound::alias(stem))
+        if (auto b = baked::get(*a + ".ogg")) return copy(*b);
+      return sound::make(lname, std::get<Sound>(e.item).secs);
     }
+    case 3:  // F
+      return baked::flc(e, lname);
     case 7:  // K
       return text::key_text(std::get<KeyText>(e.item).keys, theme_of(lname));
     default:

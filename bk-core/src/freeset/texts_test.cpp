@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sstream>
 
+#include "formats.h"
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
 
@@ -191,4 +192,48 @@ TEST(Texts, TopTen) {
   }
   EXPECT_STREQ(reinterpret_cast<const char*>(b.data() + 9 * 156 + 64), "Somewhere Nice");
   EXPECT_EQ(u32(b, 9 * 156 + 128), 1800u);
+}
+
+// The game's own record readers take every record and list the free set writes.
+TEST(Texts, RecordsReadBack) {
+  auto golfers = formats::parse_dta(str(*read("text/Themes/Standard/progolfers.dta")));
+  ASSERT_EQ(golfers.size(), 20u);
+  for (const auto& g : golfers) EXPECT_EQ(g.size(), 7u);
+  EXPECT_EQ(golfers[0][0], "Ada Birdie");
+  EXPECT_EQ(golfers[0][6], "8AC9B76854 95");
+  auto celebs = formats::parse_dta(str(*read("text/Themes/Standard/celebrities.dta")));
+  ASSERT_EQ(celebs.size(), 11u);
+  for (const auto& c : celebs) EXPECT_EQ(c.size(), 6u);
+  EXPECT_EQ(celebs[2][0], "Senator Pat Ledger");
+
+  auto top = formats::parse_top10(*read("text/top10.sve"));
+  ASSERT_TRUE(top.ok()) << top.error();
+  ASSERT_EQ(top->size(), 10u);
+  EXPECT_EQ((*top)[0].name, "Ada Birdie");
+  EXPECT_EQ((*top)[0].course, "Puttering Pines");
+  EXPECT_EQ((*top)[0].a, 9000u);
+  EXPECT_EQ((*top)[9].name, "Milo Roughly");
+
+  for (std::size_t i = 10; i <= 22; ++i) {
+    std::string path = "text/" + std::string(TEXT_FILES[i]);
+    auto s = formats::parse_story(str(*read(path)));
+    ASSERT_TRUE(s.ok()) << path << ": " << s.error();
+    EXPECT_FALSE(s->title.empty()) << path;
+  }
+
+  for (std::size_t i = 23; i <= 33; ++i) {
+    std::string path = "text/" + std::string(TEXT_FILES[i]);
+    auto c = formats::parse_character(*read(path));
+    ASSERT_TRUE(c.ok()) << path << ": " << c.error();
+    EXPECT_FALSE(c->name.empty());
+    EXPECT_FALSE(c->title.empty());
+    EXPECT_TRUE(c->portraits.empty());
+    std::size_t filled = 0;
+    for (const auto& l : c->lines) filled += !l.empty();
+    EXPECT_EQ(filled, 20u) << path;  // the 20 sayings
+  }
+  auto joe = formats::parse_character(*read("text/Themes/Standard/Joe Pro.glf"));
+  EXPECT_EQ(joe->name, "Sam Club");
+  EXPECT_EQ(joe->title, "Golf Pro");
+  EXPECT_EQ(joe->lines[0], "Head down, hopes up, wallet open!");
 }

@@ -1,0 +1,84 @@
+// The conversion commands: png (one picture or animation frame to PNG) and
+// sheet (every frame of an animation on one PNG sheet).
+#include <algorithm>
+#include <cstring>
+
+#include "assets.h"
+#include "bmp.h"
+#include "commands.h"
+#include "flc.h"
+#include "fsutil.h"
+#include "pcx.h"
+#include "png.h"
+#include "tga.h"
+
+namespace bktool {
+namespace {
+
+namespace assets = bk_core::assets;
+
+// The largest sheet built in memory (RGBA bytes); the encoder needs about
+// as much again, so a longer animation ends in an error instead.
+constexpr std::uint64_t kMaxSheetBytes = std::uint64_t{1} << 30;
+
+template <typename T>
+T or_fail(bk_core::Result<T> r) {
+  if (!r) fail(r.error());
+  return std::move(*r);
+}
+
+}  // namespace
+
+void cmd_png(const Args& args) {
+  const std::string& in = args[2];
+  const std::string& out = args[3];
+  const std::uint64_t frame = args.size() > 4 ? parse_unsigned(args[4]).value_or(0) : 0;
+  auto bytes = bk_core::fsutil::imp::read(in);
+  if (!bytes) fail("cannot read");
+  const std::string ext = bk_core::fsutil::ext_lower(in);
+  assets::Rgba picture;
+  if (ext == ".pcx") {
+    picture = or_fail(assets::decode_pcx(*bytes));
+  } else if (ext == ".tga") {
+    picture = or_fail(assets::decode_tga(*bytes));
+  } else if (ext == ".bmp") {
+    picture = or_fail(assets::decode_bmp(*bytes));
+  } else if (ext == ".flc") {
+    auto anim = or_fail(bk_core::flc::decode_flc(*bytes));
+    // A frame past the end gives the last one.
+    const auto last = static_cast<std::uint64_t>(anim.frames.size() - 1);
+    picture = assets::to_rgba(anim.frames[static_cast<std::size_t>(std::min(frame, last))], false, 0);
+  } else {
+    fail("unknown type");
+  }
+  bytes.reset();
+  auto png = bk_core::png::encode_png(picture);
+  if (!png || !bk_core::fsutil::imp::write(out, *png)) fail(fmt::format("cannot write {}", out));
+  print("{}x{} -> {}", picture.width, picture.height, out);
+}
+
+void cmd_sheet(const Args& args) {
+  const std::string& out = args[3];
+  auto anim = or_fail(bk_core::flc::decode_flc(read(args[2])));
+  const std::uint64_t n = anim.frames.size();  // never 0
+  const std::uint64_t w = anim.width, h = anim.height;
+  const std::uint64_t cols = std::min<std::uint64_t>(n, 16);
+  const std::uint64_t rows = (n + cols - 1) / cols;
+  const std::uint64_t sheet_w = cols * w, sheet_h = rows * h;
+  if (sheet_h > UINT32_MAX || sheet_w * sheet_h * 4 > kMaxSheetBytes)
+    fail(fmt::format("sheet too large: {} frames of {}x{} make {}x{} pixels", n, w, h, sheet_w, sheet_h));
+  auto sheet = assets::Rgba::make(static_cast<std::uint32_t>(sheet_w), static_cast<std::uint32_t>(sheet_h));
+  const std::size_t row_bytes = static_cast<std::size_t>(w) * 4;
+  const std::size_t sheet_row = static_cast<std::size_t>(sheet_w) * 4;
+  for (std::size_t i = 0; i < anim.frames.size(); ++i) {
+    const assets::Rgba cell = assets::to_rgba(anim.frames[i], false, 0);
+    anim.frames[i] = {};
+    const std::size_t x = (i % cols) * w, y = (i / cols) * h;
+    for (std::size_t r = 0; r < h; ++r)
+      std::memcpy(sheet.pixels.data() + (y + r) * sheet_row + x * 4, cell.pixels.data() + r * row_bytes, row_bytes);
+  }
+  if (!bk_core::png::write_png(out, sheet)) fail(fmt::format("cannot write {}", out));
+  print("{} frames, {}x{} each, {} ms/frame", n, w, h, anim.ms);
+}
+
+}  // namespace bktool

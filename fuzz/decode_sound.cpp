@@ -1,0 +1,16 @@
+// Any bytes through the sound entry: WAV, RIFX, RF64, AIFF, Ogg and MPEG.
+#include <cstdlib>
+
+#include "sound.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto r = bk_core::assets::decode_sound(bk_core::ByteSpan(data, size));
+  if (r.ok()) {
+    if (r->channels < 1 || r->channels > 2) std::abort();
+    if (r->bits != 8 && r->bits != 16) std::abort();
+    if (r->data.size() > bk_core::assets::kMaxSoundBytes) std::abort();
+  } else if (r.error().empty()) {
+    std::abort();
+  }
+  return 0;
+}

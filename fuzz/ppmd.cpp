@@ -1,0 +1,14 @@
+#include <vector>
+
+#include "fuzz_common.h"
+#include "unpack.h"
+
+// The memory setting is kept to 1-4 MiB so that runs stay quick; the model's
+// behaviour does not depend on the size beyond when it runs out.
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* p, std::size_t n) {
+  auto in = fuzzing::split(p, n);
+  std::vector<std::uint8_t> d(in.data.begin(), in.data.end());
+  if (d.size() >= 2) d[0] &= 0x3F, d[1] &= 0xF0;
+  (void)bk_core::unpack::unppmd(d, in.expected);
+  return 0;
+}

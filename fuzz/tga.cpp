@@ -1,0 +1,12 @@
+// Any bytes: an error text or a whole picture, never a crash or a read
+// outside the data.
+#include <cstdlib>
+
+#include "tga.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  auto r = bk_core::assets::decode_tga({data, size});
+  if (r && r->pixels.size() != std::size_t{r->width} * r->height * 4) std::abort();
+  if (!r && r.error().empty()) std::abort();
+  return 0;
+}

@@ -1,0 +1,14 @@
+#include "zip.h"
+
+// A whole archive: the index is built and every entry whose stated size is
+// at most 1 MiB is read (a larger stated size only bounds the output by it).
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* p, std::size_t n) {
+  auto z = bk_core::zip::Zip::open(bk_core::Bytes(p, p + n));
+  if (!z) return 0;
+  int k = 0;
+  for (const auto& [name, e] : z->entries) {
+    if (++k > 16) break;
+    if (e.size <= (1u << 20)) (void)z->read(name);
+  }
+  return 0;
+}
