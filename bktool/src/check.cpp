@@ -1,5 +1,7 @@
 // The folder check: judges every file of a kind the library reads and prints
 // each failure and a tally per extension. It never stops on a bad file.
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <map>
 #include <string>
@@ -60,6 +62,15 @@ std::string column(const std::string& ext) {
   return chars < 5 ? ext + std::string(5 - chars, ' ') : ext;
 }
 
+// The bytes of a regular file; anything else (a FIFO that would block the
+// run, a device that never ends) and a file that cannot be read are judged as
+// empty.
+Bytes contents(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return bk_core::fsutil::imp::read(path).value_or(Bytes{});
+}
+
 struct Count {
   std::uint32_t ok = 0;
   std::uint32_t fail = 0;
@@ -74,8 +85,7 @@ void cmd_check(const Args& args) {
     const std::string text = bk_core::text::utf8_lossy(path.string());
     const Judge judge = judge_for(ext, text);
     if (!judge) continue;
-    // A file that cannot be read is judged as empty.
-    const Status verdict = judge(bk_core::fsutil::imp::read(path).value_or(Bytes{}));
+    const Status verdict = judge(contents(path));
     Count& c = tally[ext];
     if (verdict) {
       ++c.ok;
