@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -55,13 +56,6 @@ Judge judge_for(const std::string& ext, const std::string& path_text) {
   return nullptr;
 }
 
-// The extension filled with spaces to five characters (not bytes).
-std::string column(const std::string& ext) {
-  std::size_t chars = 0;
-  for (unsigned char c : ext) chars += (c & 0xC0) != 0x80;
-  return chars < 5 ? ext + std::string(5 - chars, ' ') : ext;
-}
-
 // The bytes of a regular file; anything else (a FIFO that would block the
 // run, a device that never ends) and a file that cannot be read are judged as
 // empty.
@@ -85,16 +79,16 @@ void cmd_check(const Args& args) {
     const std::string text = bk_core::text::utf8_lossy(path.string());
     const Judge judge = judge_for(ext, text);
     if (!judge) continue;
-    const Status verdict = judge(contents(path));
+    const Status judged = judge(contents(path));
     Count& c = tally[ext];
-    if (verdict) {
+    if (judged) {
       ++c.ok;
     } else {
       ++c.fail;
-      print("FAIL {}: {}", text, verdict.error());
+      print("FAIL {}: {}", text, judged.error());
     }
   }
-  for (const auto& [ext, c] : tally) print("{} ok={} fail={}", column(ext), c.ok, c.fail);
+  for (const auto& [ext, c] : tally) print("{:<5} ok={} fail={}", ext, c.ok, c.fail);
 }
 
 }  // namespace bktool

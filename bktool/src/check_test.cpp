@@ -138,12 +138,14 @@ TEST(Check, SpecialFilesAreJudgedAsEmpty) {
   // never ends would fill memory.
   ASSERT_EQ(::mkfifo((d / "pipe.wav").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", d / "zero.pcx");
+  write(d / "\xff.pcx", "");  // shown with the invalid byte replaced
   auto r = run_bktool({"check", d.string()});
   const std::string D = d.string();
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "FAIL " + D + "/pipe.wav: not a RIFF WAVE\n" +
                        "FAIL " + D + "/zero.pcx: not an RLE PCX\n" +
-                       ".pcx  ok=0 fail=1\n"
+                       "FAIL " + D + "/\uFFFD.pcx: not an RLE PCX\n" +
+                       ".pcx  ok=0 fail=2\n"
                        ".wav  ok=0 fail=1\n");
 }
 
