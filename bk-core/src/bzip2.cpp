@@ -81,7 +81,8 @@ struct Stream {
   MsbBits& b;
   Bytes& out;
   std::size_t want;
-  std::vector<std::uint32_t>& tt_store;
+  std::unique_ptr<std::uint32_t[]>& tt_store;
+  std::size_t& tt_have;
   std::size_t tt_size;
   std::uint32_t* tt = nullptr;
 
@@ -96,8 +97,12 @@ struct Stream {
     // The symbol array is sized for the stream's level at its first block and
     // kept for later streams; every entry a block reads it has written first.
     if (!tt) {
-      if (tt_store.size() < tt_size) tt_store.resize(tt_size);
-      tt = tt_store.data();
+      // Not cleared: a block reads only the entries it has written.
+      if (tt_have < tt_size) {
+        tt_store.reset(new std::uint32_t[tt_size]);
+        tt_have = tt_size;
+      }
+      tt = tt_store.get();
     }
     std::uint32_t x, orig;
     if (!b.bits(32, x)) return kEarly;  // block CRC, not compared
@@ -243,7 +248,8 @@ Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size) {
   if (size == 0) return out;
   MsbBits b{data.data(), data.size()};
   const std::size_t want = unpackutil::to_size(size);
-  std::vector<std::uint32_t> tt;
+  std::unique_ptr<std::uint32_t[]> tt;
+  std::size_t tt_have = 0;
   try {
     if (auto e = unpackutil::reserve(out, size, "BZip2: ")) return err(*e);
     for (;;) {
@@ -255,7 +261,7 @@ Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size) {
       if (!b.bits(8, x)) return err(kEarly);
       if (x < '1' || x > '9') return err("BZip2: a bad block size");
       std::size_t tt_size = (x - '0') * std::size_t{100000};
-      Stream st{b, out, want, tt, tt_size};
+      Stream st{b, out, want, tt, tt_have, tt_size};
       for (;;) {
         std::uint32_t hi, lo;
         if (!b.bits(24, hi) || !b.bits(24, lo)) return err(kEarly);

@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 #include <toml++/toml.h>
 
-#include "data.h"
+#include "data_toml.h"
 #include "text.h"
 
 namespace bk_core::packs {
@@ -30,13 +30,6 @@ struct Fault {
 std::optional<std::size_t> offset_of(std::string_view src, const toml::source_position& p) {
   if (p.line == 0) return std::nullopt;
   return data::toml_offset(src, p.line, p.column);
-}
-
-// One line: the reader's message, preceded by its line when the place is known.
-std::string line_message(std::string_view src, std::string_view message, std::optional<std::size_t> at) {
-  data::TomlError e{std::string(message), std::nullopt};
-  if (at) e.span = std::make_pair(*at, *at);
-  return data::toml_error(src, e);
 }
 
 // A text the way the reader quotes a found string: in double quotes, with
@@ -304,11 +297,15 @@ Result<Manifest> Manifest::parse(std::string_view src) {
       toml::table root = toml::parse(src);
       fault = doc.file(root, file);
     } catch (const toml::parse_error& e) {
-      fault = Fault{std::string(e.description()), offset_of(src, e.source().begin)};
+      return err("pack.toml: " + data::toml_error(src, e));
     } catch (const std::bad_alloc&) {
       fault = Fault{"out of memory", std::nullopt};
     }
-    if (fault) return err("pack.toml: " + line_message(src, fault->text, fault->at));
+    if (fault) {
+      data::TomlError e{fault->text, std::nullopt};
+      if (fault->at) e.span = std::make_pair(*fault->at, *fault->at);
+      return err("pack.toml: " + data::toml_error(src, e));
+    }
   }
   Manifest& m = file.pack;
   if (!is_pack_id(m.id)) return err(fmt::format("pack.toml: bad id \"{}\" (lower case letters, digits and dashes)", m.id));

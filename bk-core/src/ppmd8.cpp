@@ -883,7 +883,9 @@ int Ppmd8::decode_symbol() {
   u32 ps[256];
   for (;;) {
     unsigned masked = ns(min_context_);
+    unsigned steps = 0;
     do {
+      if (++steps > 4096) return -2;  // a suffix chain this long is a damaged model
       order_fall_++;
       u32 sfx = suffix(min_context_);
       if (!sfx) return -1;

@@ -180,7 +180,7 @@ Result<Pcm> decode_ogg(ByteSpan file) {
   try {
     return decode_ogg_checked(file);
   } catch (const std::bad_alloc&) {
-    return err(kSoundTooLarge);
+    return err(kSoundNoMemory);
   }
 }
 
@@ -201,7 +201,7 @@ Result<Pcm> mp3(ByteSpan data) {
   try {
     return mp3_checked(data);
   } catch (const std::bad_alloc&) {
-    return err(assets::kSoundTooLarge);
+    return err(assets::kSoundNoMemory);
   }
 }
 

@@ -24,6 +24,8 @@ struct Pcm {
 // cannot ask for gigabytes.
 inline constexpr std::uint64_t kMaxSoundBytes = std::uint64_t{1} << 30;
 inline constexpr const char* kSoundTooLarge = "sound decodes to more than 1 GiB of samples";
+// When the machine cannot hold even that much.
+inline constexpr const char* kSoundNoMemory = "not enough memory to decode the sound";
 
 // Looks at the first bytes: Ogg streams go to decode_ogg, MPEG audio (an ID3
 // tag or a frame sync) to wav::mp3, everything else to wav::decode.

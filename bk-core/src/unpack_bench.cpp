@@ -87,6 +87,9 @@ struct Setup {
     dir = tmpl;
     bk_core::fsutil::imp::write(dir / "text.txt", text_corpus(6'000'000));
     bk_core::fsutil::imp::write(dir / "zeros.bin", Bytes(1'000'000, 0));
+    bk_core::fsutil::imp::write(dir / "tiny.txt", Bytes{'x'});
+    if (run({"7z", "a", "-tzip", "-mm=Copy", (dir / "tiny.zip").string(), (dir / "tiny.txt").string()}) != 0) return;
+    if (run({"bzip2", "-c", (dir / "tiny.txt").string()}, (dir / "tiny.bz2").string()) != 0) return;
     for (const char* corpus : {"text.txt", "zeros.bin"}) {
       for (const char* m : {"Deflate", "Deflate64", "BZip2", "LZMA", "PPMd"}) {
         fs::path z = dir / (std::string(m) + "-" + corpus + ".zip");
@@ -158,6 +161,17 @@ void bzip2_dc(benchmark::State& st, std::string corpus) {
   st.SetBytesProcessed(static_cast<std::int64_t>(size * st.iterations()));
 }
 
+// What starting the tools costs: part of every side-by-side time above.
+void startup(benchmark::State& st, std::string tool) {
+  auto& s = setup();
+  if (!s.ok) return st.SkipWithError("cannot make the archives (7z, bzip2)");
+  for (auto _ : st) {
+    int r = tool == "7z" ? run({"7z", "t", "-mmt=1", (s.dir / "tiny.zip").string()})
+                         : run({"bzip2", "-dc", (s.dir / "tiny.bz2").string()});
+    if (r != 0) return st.SkipWithError("tool failed");
+  }
+}
+
 long rss_kb() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
@@ -197,6 +211,9 @@ int register_all() {
     benchmark::RegisterBenchmark((std::string("unpack/bzip2_dc/") + corpus).c_str(), bzip2_dc, std::string(corpus))
         ->Unit(benchmark::kMillisecond)->UseRealTime();
   }
+  for (const char* tool : {"7z", "bzip2"})
+    benchmark::RegisterBenchmark((std::string("unpack/startup/") + tool).c_str(), startup, std::string(tool))
+        ->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::RegisterBenchmark("unpack/ppmd_256MiB_zeros", ppmd_256)->Unit(benchmark::kMillisecond)->UseRealTime();
   return 0;
 }

@@ -9,6 +9,7 @@
 #include "inflate64.h"
 #include "ppmd8.h"
 #include "zip.h"
+#include "zip_testing.h"
 
 #include <sys/resource.h>
 
@@ -449,19 +450,7 @@ TEST(Bzip2, Headers) {
 
 // ---- dispatch ----
 
-Bytes deflate_raw(const Bytes& in) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  Bytes out(deflateBound(&z, in.size()));
-  z.next_in = const_cast<Bytef*>(in.data());
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
+using bk_core::testing::deflate_raw;
 
 TEST(Unpack, MethodsAndMessages) {
   Bytes ten = text("0123456789");

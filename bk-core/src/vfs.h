@@ -40,8 +40,8 @@ struct Archive {
   std::string prefix;  // put before every name
   std::shared_ptr<const zip::Zip> zip;
 };
-// The free asset set: its reader (the free set's own `freeset::read` in a
-// host that links it) gives a pack path's bytes or nothing.
+// What the free asset set makes (`freeset::read`). `read`, when set, stands
+// in for the free set's reader (tests use it to avoid drawing real art).
 struct FreeSet {
   std::function<std::optional<Bytes>(const std::string&)> read;
 };

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "freeset/mod.h"
 #include "fsutil.h"
 #include "text.h"
 #include "vfs.h"
@@ -24,8 +25,7 @@ std::optional<Bytes> read_source(const Vfs& v, const Source& source, const std::
     return std::nullopt;
   }
   const auto& fs = std::get<FreeSet>(source.kind);
-  if (!fs.read) return std::nullopt;
-  return fs.read(name);
+  return fs.read ? fs.read(name) : freeset::read(name);
 }
 
 std::optional<Bytes> read_override(const fs::path& path) {

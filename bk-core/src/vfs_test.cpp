@@ -7,8 +7,10 @@
 
 #include "../../bktool/src/test_run.h"
 #include "assets.h"
+#include "freeset/mod.h"
 #include "fsutil.h"
 #include "png.h"
+#include "zip_testing.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -41,51 +43,12 @@ Bytes pcx_of(unsigned w, unsigned h) {
   return b;
 }
 
-void put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(Bytes& b, std::uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-// A stored-only ZIP archive of (name, bytes, method) entries.
+// A ZIP archive of (name, bytes, method) entries, each stating its own size.
 Bytes zip_of(const std::vector<std::tuple<std::string, Bytes, unsigned>>& items) {
-  Bytes out, central;
-  for (const auto& [name, data, method] : items) {
-    std::uint32_t off = static_cast<std::uint32_t>(out.size());
-    for (Bytes* b : {&out, &central}) {
-      bool c = b == &central;
-      put32(*b, c ? 0x02014B50 : 0x04034B50);
-      if (c) put16(*b, 20);
-      put16(*b, 20);
-      put16(*b, 0);
-      put16(*b, method);
-      put32(*b, 0);
-      put32(*b, 0);
-      put32(*b, static_cast<std::uint32_t>(data.size()));
-      put32(*b, static_cast<std::uint32_t>(data.size()));
-      put16(*b, static_cast<unsigned>(name.size()));
-      put16(*b, 0);
-      if (c) {
-        for (int i = 0; i < 4; ++i) put16(*b, 0);
-        put16(*b, 0);
-        put32(*b, off);
-      }
-      b->insert(b->end(), name.begin(), name.end());
-      if (!c) b->insert(b->end(), data.begin(), data.end());
-    }
-  }
-  std::uint32_t cd = static_cast<std::uint32_t>(out.size());
-  out.insert(out.end(), central.begin(), central.end());
-  put32(out, 0x06054B50);
-  put32(out, 0);
-  put16(out, static_cast<unsigned>(items.size()));
-  put16(out, static_cast<unsigned>(items.size()));
-  put32(out, static_cast<std::uint32_t>(central.size()));
-  put32(out, cd);
-  put16(out, 0);
-  return out;
+  std::vector<bk_core::testing::ZipItem> z;
+  for (const auto& [name, data, method] : items)
+    z.push_back({name, static_cast<std::uint16_t>(method), data, static_cast<std::uint32_t>(data.size())});
+  return bk_core::testing::build_zip(z);
 }
 
 std::shared_ptr<const vfs::Source> folder(const fs::path& p) {
@@ -212,6 +175,33 @@ TEST_F(Overlay, ThreeKindsOfLayer) {
   EXPECT_FALSE(vfs::read_override(game() / "q.png"));
   EXPECT_EQ(*vfs::read_override(game() / "text/free.txt"), text("free set bytes"));
   EXPECT_EQ(vfs::virtual_kind(game() / "text"), 2);
+}
+
+TEST_F(Overlay, RealFreeSetLayer) {
+  auto source = std::make_shared<vfs::Source>(vfs::Source{vfs::FreeSet{}});
+  ASSERT_TRUE(vfs::mount(game(), {{source, 1, "free", {"text/top10.sve"}}}, false).ok());
+  auto got = vfs::read_override(game() / "TEXT/Top10.sve");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, *bk_core::freeset::read("text/top10.sve"));
+}
+
+TEST_F(Overlay, ArchivesOfEveryMethod) {
+  // The committed 7-Zip archives as layers: every method reads through.
+  std::vector<vfs::Pack> packs;
+  for (const char* name : {"7z-copy.zip", "7z-deflate.zip", "7z-deflate64.zip", "7z-bzip2.zip", "7z-lzma.zip", "7z-ppmd.zip"})
+    packs.push_back({archive(*fsutil::imp::read(fs::path(BK_SOURCE_DIR) / "testdata/files" / name)), 1, name, {}});
+  ASSERT_TRUE(vfs::mount(game(), packs, false).ok());
+  for (std::size_t top = packs.size(); top > 0; --top) {
+    std::vector<vfs::Pack> some(packs.begin(), packs.begin() + static_cast<std::ptrdiff_t>(top));
+    ASSERT_TRUE(vfs::mount(game(), some, false).ok());
+    auto t = vfs::read_override(game() / "TEXT.TXT");
+    ASSERT_TRUE(t) << packs[top - 1].name;
+    EXPECT_EQ(t->size(), 6000u);
+    auto m = vfs::read_override(game() / "sub dir/mixed case.txt");
+    ASSERT_TRUE(m) << packs[top - 1].name;
+    EXPECT_EQ(m->size(), 700u);
+    EXPECT_EQ(vfs::read_override(game() / "empty.txt")->size(), 0u);
+  }
 }
 
 TEST_F(Overlay, FolderLayerReadsLooselyUnderTheLock) {

@@ -472,7 +472,7 @@ Result<Pcm> to_pcm(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fac
   try {
     return to_pcm_checked(fmt, data, fact);
   } catch (const std::bad_alloc&) {
-    return err(kSoundTooLarge);
+    return err(kSoundNoMemory);
   }
 }
 
@@ -496,7 +496,7 @@ Result<Pcm> decode(ByteSpan file) {
     if (bits >= 16) reverse_samples(data.data(), data.size(), bits / 8);
     return to_pcm(p->fmt, data, p->fact);
   } catch (const std::bad_alloc&) {
-    return err(kSoundTooLarge);
+    return err(kSoundNoMemory);
   }
 }
 

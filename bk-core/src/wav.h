@@ -15,6 +15,7 @@ namespace bk_core::wav {
 
 using assets::Pcm;
 using assets::kMaxSoundBytes;
+using assets::kSoundNoMemory;
 using assets::kSoundTooLarge;
 
 // What the RIFF walk found. `fmt` is the format chunk's body (at least 16

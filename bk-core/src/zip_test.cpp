@@ -5,84 +5,17 @@
 
 #include <fstream>
 
+#include "zip_testing.h"
+
 namespace {
 using bk_core::Bytes;
 using bk_core::zip::Zip;
 
 Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
-void put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(Bytes& b, std::uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
-
-struct Item {
-  std::string name;
-  std::uint16_t method = 0;
-  Bytes data;
-  std::uint32_t size = 0;  // stated uncompressed size
-  std::uint16_t flags = 0;
-};
-
-// Writes a ZIP archive field by field, local headers first, then the
-// central directory and its end record.
-Bytes build(const std::vector<Item>& items) {
-  Bytes out, central;
-  for (const auto& it : items) {
-    std::uint32_t off = static_cast<std::uint32_t>(out.size());
-    for (Bytes* b : {&out, &central}) {
-      bool c = b == &central;
-      put32(*b, c ? 0x02014B50 : 0x04034B50);
-      if (c) put16(*b, 20);
-      put16(*b, 20);
-      put16(*b, it.flags);
-      put16(*b, it.method);
-      put32(*b, 0);  // time, date
-      put32(*b, 0);  // CRC-32 (never checked)
-      put32(*b, static_cast<std::uint32_t>(it.data.size()));
-      put32(*b, it.size);
-      put16(*b, static_cast<unsigned>(it.name.size()));
-      put16(*b, 0);
-      if (c) {
-        put16(*b, 0);
-        put16(*b, 0);
-        put16(*b, 0);
-        put32(*b, 0);
-        put32(*b, off);
-      }
-      b->insert(b->end(), it.name.begin(), it.name.end());
-      if (!c) b->insert(b->end(), it.data.begin(), it.data.end());
-    }
-  }
-  std::uint32_t cd = static_cast<std::uint32_t>(out.size());
-  out.insert(out.end(), central.begin(), central.end());
-  put32(out, 0x06054B50);
-  put32(out, 0);
-  put16(out, static_cast<unsigned>(items.size()));
-  put16(out, static_cast<unsigned>(items.size()));
-  put32(out, static_cast<std::uint32_t>(central.size()));
-  put32(out, cd);
-  put16(out, 0);
-  return out;
-}
-
-Bytes deflate_raw(const Bytes& in) {
-  z_stream z{};
-  deflateInit2(&z, 9, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY);
-  Bytes out(deflateBound(&z, in.size()));
-  z.next_in = const_cast<Bytef*>(in.data());
-  z.avail_in = static_cast<uInt>(in.size());
-  z.next_out = out.data();
-  z.avail_out = static_cast<uInt>(out.size());
-  deflate(&z, Z_FINISH);
-  out.resize(z.total_out);
-  deflateEnd(&z);
-  return out;
-}
+using bk_core::testing::deflate_raw;
+using Item = bk_core::testing::ZipItem;
+Bytes build(const std::vector<Item>& items) { return bk_core::testing::build_zip(items); }
 
 TEST(Zip, IndexFromCentralDirectory) {
   auto z = Zip::open(build({{"b.txt", 0, text("bee"), 3}, {"A.txt", 0, text("a"), 1}, {"b.txt", 0, text("second"), 6},

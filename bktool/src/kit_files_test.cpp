@@ -1,5 +1,3 @@
-#include <zlib.h>
-
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -7,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kit.h"
+#include "kit_test_util.h"
 #include "test_run.h"
 
 namespace bktool::kit {
@@ -16,47 +15,11 @@ using bk_core::Bytes;
 using bktool::testing::slurp;
 using bktool::testing::TempDir;
 
-void be32(Bytes& b, std::uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
-}
+using bktool::testing::png_chunk;
+using bktool::testing::png_text;
 
-void chunk(Bytes& b, const char* type, const Bytes& data) {
-  be32(b, static_cast<std::uint32_t>(data.size()));
-  std::size_t from = b.size();
-  b.insert(b.end(), type, type + 4);
-  b.insert(b.end(), data.begin(), data.end());
-  be32(b, static_cast<std::uint32_t>(crc32(0, b.data() + from, static_cast<uInt>(b.size() - from))));
-}
-
-Bytes text_data(const std::string& keyword, const std::string& value) {
-  Bytes d(keyword.begin(), keyword.end());
-  d.push_back(0);
-  d.insert(d.end(), value.begin(), value.end());
-  return d;
-}
-
-// A valid 2x2 RGBA PNG, with optional text chunks before or after IDAT.
-Bytes tiny_png(const std::vector<Bytes>& text_before = {}, const std::vector<Bytes>& text_after = {}) {
-  Bytes b = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  Bytes ihdr;
-  be32(ihdr, 2);
-  be32(ihdr, 2);
-  ihdr.insert(ihdr.end(), {8, 6, 0, 0, 0});
-  chunk(b, "IHDR", ihdr);
-  for (const auto& t : text_before) chunk(b, "tEXt", t);
-  Bytes raw;
-  for (int y = 0; y < 2; ++y) {
-    raw.push_back(0);
-    for (int x = 0; x < 2; ++x) raw.insert(raw.end(), {200, 100, 50, 255});
-  }
-  Bytes z(compressBound(static_cast<uLong>(raw.size())));
-  uLongf zn = static_cast<uLongf>(z.size());
-  compress(z.data(), &zn, raw.data(), static_cast<uLong>(raw.size()));
-  z.resize(zn);
-  chunk(b, "IDAT", z);
-  for (const auto& t : text_after) chunk(b, "tEXt", t);
-  chunk(b, "IEND", {});
-  return b;
+Bytes tiny_png(const std::vector<Bytes>& before = {}, const std::vector<Bytes>& after = {}) {
+  return bktool::testing::make_png(2, 2, true, before, after);
 }
 
 const std::string kNotice = "QX's art for personal reference only: never put it in a pack";
@@ -67,7 +30,7 @@ TEST(KitMarker, InsertedRightAfterIhdr) {
   ASSERT_EQ(marked.size(), plain.size() + 12 + 21 + 1 + kNotice.size());
   EXPECT_TRUE(std::equal(plain.begin(), plain.begin() + 33, marked.begin()));
   Bytes expect_chunk;
-  chunk(expect_chunk, "tEXt", text_data("brackenfold-reference", kNotice));
+  png_chunk(expect_chunk, "tEXt", png_text("brackenfold-reference", kNotice));
   EXPECT_TRUE(std::equal(expect_chunk.begin(), expect_chunk.end(), marked.begin() + 33));
   EXPECT_TRUE(std::equal(plain.begin() + 33, plain.end(), marked.begin() + 33 + static_cast<long>(expect_chunk.size())));
   EXPECT_TRUE(is_reference(marked));
@@ -88,8 +51,8 @@ TEST(KitMarker, IndependentReaderAcceptsIt) {
 }
 
 TEST(KitMarker, Detection) {
-  const Bytes keyword_run_on = text_data("brackenfold-referenceXYZ", "");  // no zero byte after the keyword
-  const Bytes marker = text_data("brackenfold-reference", kNotice);
+  const Bytes keyword_run_on = png_text("brackenfold-referenceXYZ", "");  // no zero byte after the keyword
+  const Bytes marker = png_text("brackenfold-reference", kNotice);
   Bytes bad_crc = with_marker(tiny_png());
   bad_crc[33 + 8 + marker.size()] ^= 0xFF;
   Bytes truncated = tiny_png({marker});
@@ -105,13 +68,13 @@ TEST(KitMarker, Detection) {
   } cases[] = {
       {"after IDAT only", tiny_png({}, {marker}), false},
       {"keyword run on", tiny_png({keyword_run_on}), true},
-      {"other text first", tiny_png({text_data("Comment", "hi"), marker}), true},
+      {"other text first", tiny_png({png_text("Comment", "hi"), marker}), true},
       {"wrong CRC", bad_crc, true},
       {"chunk past the end", truncated, false},
       {"length past the end", lying_length, false},
       {"19 bytes", first19, false},
       {"empty", Bytes{}, false},
-      {"short keyword chunk", tiny_png({text_data("brackenfold", "")}), false},
+      {"short keyword chunk", tiny_png({png_text("brackenfold", "")}), false},
   };
   for (const auto& c : cases) EXPECT_EQ(is_reference(c.bytes), c.expected) << c.name;
 }

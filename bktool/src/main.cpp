@@ -38,6 +38,8 @@ constexpr Command kCommands[] = {
     {"story", 3, cmd_story},
     {"dump-data", 3, cmd_dump_data},
     {"freeset", 3, cmd_freeset},
+    {"hd-kit", 4, cmd_hd_kit},
+    {"pack-check", 3, cmd_pack_check},
 };
 
 [[noreturn]] void usage() {

@@ -88,10 +88,10 @@ def interleave(*lists):
 
 MALE_BODIES = ["MaleKLS", "MalePLS", "MaleSSS", "MaleFat", "MaleAging"]
 FEMALE_BODIES = ["FemalePLS", "FemaleSSS", "FemaleKLS", "FemaleSK", "FemaleModel", "FemaleFat"]
-POSES = ["_NormalWalk", "_NormalAddress", "_PerfectSwing", "_NormalSwing", "_PuttAddress", "_Putt",
-         "_Happy", "_TiredWalk", "_Stride", "_Run", "_Sit", "_Pitch", "_PitchAddress", "_PuttLineup",
-         "_Success", "_Celeb", "_Sad", "_Failure", "_Mad", "_Point", "_Hand", "_Lookup", "_Idle",
-         "_Greet", "_Action", "_Cart", "_Stand", "_Fidget"]
+POSES = ["_NormalWalk", "_NormalAddress", "_PerfectSwing", "_PuttAddress", "_Putt", "_Happy", "_Sit", "_Cart",
+         "_Pitch", "_PuttLineup", "_Sad", "_Point", "_Lookup", "_Lean", "_LeanLeft", "_Idle", "_TiredWalk",
+         "_Failure", "_NormalSwing", "_Stride", "_Run", "_PitchAddress", "_Success", "_Celeb", "_Mad", "_Hand",
+         "_Greet", "_Action", "_Stand", "_Fidget"]
 
 
 def people(bodies, sm):

@@ -1,0 +1,515 @@
+#include "kit.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "commands.h"
+#include "fsutil.h"
+#include "kit_deps.h"
+#include "kit_text.h"
+#include "packs.h"
+#include "sprites.h"
+#include "text.h"
+
+namespace bktool::kit {
+
+namespace fs = std::filesystem;
+using bk_core::Bytes;
+using bk_core::ByteSpan;
+using bk_core::err;
+using bk_core::Result;
+using bk_core::Status;
+using bk_core::assets::Rgba;
+
+namespace {
+
+// The largest side the PNG reader takes: a bigger reference could never be
+// opened again.
+constexpr std::uint64_t kMaxSide = 16384;
+
+bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool ends_with(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(s.size() - p.size()) == p; }
+
+std::string lower(std::string_view s) { return bk_core::text::to_lower(s); }
+
+// The key of a path below a folder, or nothing when it does not lie below it.
+std::optional<std::string> key_of(const fs::path& folder, const fs::path& path) {
+  auto f = folder.begin(), p = path.begin();
+  for (; f != folder.end(); ++f, ++p) {
+    if (f->empty()) continue;  // a trailing separator of the folder
+    if (p == path.end() || *p != *f) return std::nullopt;
+  }
+  std::string key;
+  for (; p != path.end(); ++p) {
+    if (p->empty()) continue;
+    if (!key.empty()) key.push_back('/');
+    key += bk_core::text::utf8_lossy(p->native());
+  }
+  if (key.empty()) return std::nullopt;
+  return key;
+}
+
+std::optional<std::string> read_text(const fs::path& p) {
+  auto b = bk_core::fsutil::imp::read(p);
+  if (!b) return std::nullopt;
+  std::string s(b->begin(), b->end());
+  if (!bk_core::text::is_utf8(s)) return std::nullopt;
+  return s;
+}
+
+}  // namespace
+
+std::vector<std::string> list(const fs::path& folder) {
+  std::vector<std::string> keys;
+  for (const fs::path& p : deps::walk(folder))
+    if (auto k = key_of(folder, p)) keys.push_back(std::move(*k));
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+std::optional<Original> original(const fs::path& path, std::string_view key) {
+  if (auto f = deps::free_answer(key); f && (f->kind == deps::Free::Alpha || f->kind == deps::Free::Palette))
+    return std::nullopt;
+  std::string lk = lower(key);
+  if (starts_with(lk, "bodies/") || starts_with(lk, "heads/")) return std::nullopt;
+  if (ends_with(lk, ".flc")) {
+    auto sprite = bk_core::sprites::load_sprite(path, ends_with(lk, "shadow.flc"), std::nullopt);
+    if (!sprite) return std::nullopt;
+    return Original{Original::Sprite{bk_core::hires::Grid::of(*sprite)}};
+  }
+  if (starts_with(lk, "flics/")) return std::nullopt;
+  auto bytes = deps::overlay_read(path);
+  if (!bytes) bytes = bk_core::fsutil::imp::read(path);
+  if (!bytes) return std::nullopt;
+  auto size = deps::picture_size(*bytes);
+  if (!size) return std::nullopt;
+  return Original{Original::Picture{size->first, size->second}};
+}
+
+Status write_png(const fs::path& path, const Rgba& picture, bool reference) {
+  auto png = deps::encode_png(picture);
+  if (!png) return err("empty picture");
+  if (reference) return write(path, with_marker(*png));
+  return write(path, *png);
+}
+
+// ---------------------------------------------------------------- pack-check
+
+namespace {
+
+struct Classic {
+  bool sheet = false;
+  std::uint32_t width = 0, height = 0;  // a picture
+  std::uint32_t views = 1, frames = 1;  // a sheet, with width and height as the frame size
+  std::string candidate;                // the name that decided
+};
+
+// The free set's answer for a name, as the checker measures it: a picture,
+// a sheet, decisively nothing (alpha and palette sheets), or no answer.
+std::optional<std::optional<Classic>> from_free_set(const std::string& candidate) {
+  auto f = deps::free_answer(candidate);
+  if (!f) return std::nullopt;
+  Classic c;
+  c.candidate = candidate;
+  switch (f->kind) {
+    case deps::Free::Picture:
+    case deps::Free::Overlay: c.width = f->width, c.height = f->height; return std::optional<Classic>(c);
+    case deps::Free::Texture: c.width = c.height = 64; return std::optional<Classic>(c);
+    case deps::Free::Sprite:
+      c.sheet = true, c.width = f->width, c.height = f->height, c.views = f->views, c.frames = f->frames;
+      return std::optional<Classic>(c);
+    default: return std::optional<Classic>();
+  }
+}
+
+std::optional<Classic> find_classic(const std::string& base, const std::optional<fs::path>& game) {
+  for (std::string_view ext : {".flc", ".pcx", ".tga", ".bmp", ".png"}) {
+    std::string candidate = base + std::string(ext);
+    if (game) {
+      fs::path p = deps::resolve(*game, candidate);
+      if (bk_core::fsutil::imp::exists(p)) {
+        auto o = original(p, candidate);
+        if (!o) return std::nullopt;
+        Classic c;
+        c.candidate = candidate;
+        if (auto* pic = std::get_if<Original::Picture>(&o->value)) {
+          c.width = pic->width, c.height = pic->height;
+        } else {
+          const auto& g = std::get<Original::Sprite>(o->value).grid;
+          c.sheet = true, c.views = g.rows, c.frames = g.cols, c.width = g.cell_w, c.height = g.cell_h;
+        }
+        return c;
+      }
+    }
+    if (auto answer = from_free_set(candidate)) return *answer;
+  }
+  return std::nullopt;
+}
+
+enum class Role { Plain, Mask, Variant };
+
+void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& game, const std::string& key,
+               const std::string& rel, const std::string& lrel, std::uint64_t scale,
+               const std::set<std::string>& lower_keys) {
+  auto bytes = bk_core::fsutil::imp::read(pack / key);
+  if (!bytes) return r.errors.push_back(fmt::format("{}: cannot read it", key));
+  if (is_reference(*bytes))
+    return r.errors.push_back(
+        fmt::format("{}: a reference picture of QX's art from the starter kit: it must not be in the pack", key));
+  auto picture = deps::decode_png(*bytes);
+  if (!picture)
+    return r.errors.push_back(
+        fmt::format("{}: not a PNG the game reads: save it as PNG, 8 bits per channel, RGBA, not interlaced", key));
+  if (bytes->size() < 26 || (*bytes)[25] != 6)
+    r.warnings.push_back(
+        fmt::format("{}: not RGBA (the game reads it, but RGBA with an alpha channel is recommended)", key));
+  if ((starts_with(lrel, "bodies/") || starts_with(lrel, "heads/")) && scale > 1)
+    return r.errors.push_back(fmt::format(
+        "{}: pictures under Bodies/ and Heads/ are recoloured from their palette indices and cannot be in a "
+        "high-resolution pack",
+        key));
+
+  std::string stem = rel.substr(0, std::min(rel.size(), rel.rfind('.')));
+  std::string base = stem, palette;
+  Role role = Role::Plain;
+  if (ends_with(stem, ".mask")) {
+    base = stem.substr(0, stem.size() - 5);
+    role = Role::Mask;
+  } else if (auto tilde = stem.find('~'); tilde != std::string::npos) {
+    base = stem.substr(0, tilde);
+    palette = stem.substr(tilde + 1);
+    role = Role::Variant;
+  }
+  if (role != Role::Plain && !lower_keys.count(lower("gfx/" + base + ".png")))
+    return r.errors.push_back(fmt::format("{}: there is no sheet gfx/{}.png for it", key, base));
+
+  auto classic = find_classic(base, game);
+  if (!classic)
+    return r.warnings.push_back(fmt::format(
+        "{}: no original picture or sprite is called {} (check the folder and the spelling; the game will not use it)",
+        key, base));
+
+  const std::uint64_t w = picture->width, h = picture->height;
+  if (!classic->sheet) {
+    if (role != Role::Plain)
+      r.warnings.push_back(
+          fmt::format("{}: masks and variants are for sprite sheets; {} is a picture", key, classic->candidate));
+    else if (w != classic->width * scale || h != classic->height * scale)
+      r.errors.push_back(fmt::format("{} is {}x{}: it replaces {} ({}x{}), so at {}x it must be {}x{}", key, w, h,
+                                     classic->candidate, classic->width, classic->height, scale,
+                                     classic->width * scale, classic->height * scale));
+    return;
+  }
+
+  std::uint64_t fw = classic->width, fh = classic->height, views = classic->views, frames = classic->frames;
+  if (auto json = read_text(pack / ("gfx/" + base + ".json"))) {
+    auto d = bk_core::hires::SheetJson::parse(*json);
+    if (!d) {
+      r.errors.push_back(fmt::format("gfx/{}.json: {}", base, d.error()));
+    } else {
+      if (d->frame) fw = d->frame->first, fh = d->frame->second;
+      if (d->views) views = *d->views;
+      if (d->frames) frames = *d->frames;
+    }
+  }
+  const std::uint64_t need_w = frames * fw * scale, need_h = views * fh * scale;
+  if (w != need_w || h != need_h)
+    r.errors.push_back(fmt::format(
+        "{} is {}x{}: {} has {} views of {} frames of {}x{}, so at {}x the sheet must be {}x{} ({} frames across, {} "
+        "views down, each {}x{})",
+        key, w, h, classic->candidate, views, frames, fw, fh, scale, need_w, need_h, frames, views, fw * scale,
+        fh * scale));
+
+  if (role == Role::Variant) {
+    std::size_t slash = base.rfind('/');
+    std::string file = (slash == std::string::npos || slash == 0) ? palette + ".pcx"
+                                                                   : base.substr(0, slash) + "/" + palette + ".pcx";
+    auto f = deps::free_answer(file);
+    if (!f || f->kind != deps::Free::Palette)
+      r.warnings.push_back(fmt::format("{}: there is no palette file {} for this variant", key, file));
+  }
+}
+
+}  // namespace
+
+Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
+  Report r;
+  auto text = read_text(pack / "pack.toml");
+  if (!text) {
+    r.errors.push_back(
+        fmt::format("no pack.toml in {}: every pack needs one (see docs/MODDING.md)", pack.string()));
+    return r;
+  }
+  auto manifest = bk_core::packs::Manifest::parse(*text);
+  if (!manifest) {
+    r.errors.push_back(manifest.error());
+    return r;
+  }
+  const std::uint64_t scale = manifest->scale;
+  if (bk_core::text::trim(manifest->license).empty())
+    r.errors.push_back(
+        "pack.toml has no `license`: put the SPDX id of your licence there, e.g. license = \"CC-BY-SA-4.0\"");
+
+  const std::vector<std::string> keys = list(pack);
+  static constexpr std::array<std::string_view, 7> kLicence = {"license",     "licence",     "license.md", "licence.md",
+                                                               "license.txt", "licence.txt", "copying"};
+  auto licence = std::find_if(keys.begin(), keys.end(), [](const std::string& k) {
+    return std::find(kLicence.begin(), kLicence.end(), lower(k)) != kLicence.end();
+  });
+  if (licence == keys.end()) {
+    r.errors.push_back("no LICENSE file: add the full text of your art's licence as LICENSE");
+  } else {
+    std::string t = read_text(pack / *licence).value_or("");
+    if (t.find("REPLACE THIS FILE") != std::string::npos || bk_core::text::trim(t).empty())
+      r.errors.push_back("LICENSE is still the kit's placeholder: replace it with the text of your licence");
+  }
+  if (manifest->kind == bk_core::packs::Kind::Base && scale > 1)
+    r.errors.push_back("a base set cannot have scale > 1 (the engine reads its sizes from it): make it a mod");
+
+  std::set<std::string> lower_keys;
+  for (const auto& k : keys) lower_keys.insert(lower(k));
+
+  for (const std::string& key : keys) {
+    std::string lk = lower(key);
+    if (!starts_with(lk, "gfx/")) {
+      if (ends_with(lk, ".png")) {
+        auto b = bk_core::fsutil::imp::read(pack / key);
+        if (b && is_reference(*b))
+          r.errors.push_back(fmt::format(
+              "{}: a reference picture of QX's art from the starter kit: it must not be in the pack", key));
+      }
+      continue;
+    }
+    ++r.files;
+    std::string rel = key.substr(4);
+    std::string lrel = lower(rel);
+    if (ends_with(lrel, ".guide.png")) {
+      r.errors.push_back(fmt::format("{}: a guide layer from the starter kit: leave it out of the pack", key));
+    } else if (ends_with(lrel, ".json")) {
+      std::string sheet = lower("gfx/" + rel.substr(0, rel.rfind('.')) + ".png");
+      if (!lower_keys.count(sheet)) r.warnings.push_back(fmt::format("{}: there is no sheet {} for it", key, sheet));
+    } else if (!ends_with(lrel, ".png")) {
+      if (scale > 1 && (ends_with(lrel, ".pcx") || ends_with(lrel, ".tga") || ends_with(lrel, ".bmp") ||
+                        ends_with(lrel, ".flc")))
+        r.errors.push_back(fmt::format(
+            "{}: a pack with scale = {} takes its pictures and sprites as PNG only (this file would be ignored)", key,
+            scale));
+    } else {
+      check_png(r, pack, game, key, rel, lrel, scale, lower_keys);
+    }
+  }
+  if (r.files == 0) r.warnings.push_back("no files under gfx/: put your pictures there (gfx/<path of the original>.png)");
+  return r;
+}
+
+// ------------------------------------------------------------------- hd-kit
+
+namespace {
+
+std::optional<std::string> too_big(const std::string& key, std::uint64_t w, std::uint64_t h) {
+  if (w <= kMaxSide && h <= kMaxSide) return std::nullopt;
+  return fmt::format("{}: the enlarged picture would be {}x{}, more than the {} pixels a side a PNG may have here "
+                     "(try a smaller --scale)",
+                     key, w, h, kMaxSide);
+}
+
+void put(Rgba& p, std::int64_t x, std::int64_t y, const std::array<std::uint8_t, 4>& c) {
+  if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
+  std::size_t at = (static_cast<std::size_t>(y) * p.width + static_cast<std::size_t>(x)) * 4;
+  std::copy(c.begin(), c.end(), p.pixels.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+// The frame grid in blue and each frame's ground point as a red cross.
+Rgba guide(const bk_core::hires::Grid& g, std::int64_t s) {
+  const std::int64_t cw = std::int64_t{g.cell_w} * s, ch = std::int64_t{g.cell_h} * s, half = s / 2;
+  Rgba p = Rgba::make(static_cast<std::uint32_t>(g.cols * cw), static_cast<std::uint32_t>(g.rows * ch));
+  constexpr std::array<std::uint8_t, 4> kBlue = {40, 120, 255, 200}, kRed = {255, 30, 30, 255};
+  const std::int64_t ax = g.anchor_x, ay = g.anchor_y;
+  for (std::int64_t r = 0; r < g.rows; ++r)
+    for (std::int64_t c = 0; c < g.cols; ++c) {
+      const std::int64_t x0 = c * cw, y0 = r * ch;
+      for (std::int64_t x = x0; x < x0 + cw; ++x) put(p, x, y0, kBlue), put(p, x, y0 + ch - 1, kBlue);
+      for (std::int64_t y = y0; y < y0 + ch; ++y) put(p, x0, y, kBlue), put(p, x0 + cw - 1, y, kBlue);
+      for (std::int64_t k = 0; k <= 6 * s; ++k) {
+        put(p, x0 + (ax - 3) * s + half + k, y0 + ay * s + half, kRed);
+        put(p, x0 + ax * s + half, y0 + (ay - 3) * s + half + k, kRed);
+      }
+    }
+  return p;
+}
+
+// The classic sprite laid out on one sheet by its own grid, cells without a
+// frame left transparent, transparent pixels black.
+Result<Rgba> reference_sheet(const bk_core::sprites::Sprite& sprite, const std::string& key, std::uint32_t scale) {
+  const auto g = bk_core::hires::Grid::of(sprite);
+  if (auto big = too_big(key, std::uint64_t{g.cols} * g.cell_w * scale, std::uint64_t{g.rows} * g.cell_h * scale))
+    return err(*big);
+  Rgba sheet = Rgba::make(g.cols * g.cell_w, g.rows * g.cell_h);
+  const std::uint64_t cells = std::uint64_t{g.rows} * g.cols;
+  const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sprite.frames.size(), cells));
+  for (std::size_t i = 0; i < count; ++i) {
+    const Rgba f = sprite.frame(i);
+    const std::size_t row = i / g.cols, col = i % g.cols;
+    const std::size_t rows = std::min(g.cell_h, f.height), width = std::min(g.cell_w, f.width);
+    for (std::size_t y = 0; y < rows; ++y) {
+      const std::uint8_t* from = &f.pixels[y * f.width * 4];
+      std::uint8_t* to = &sheet.pixels[((row * g.cell_h + y) * sheet.width + col * g.cell_w) * 4];
+      std::copy(from, from + width * 4, to);
+    }
+  }
+  for (std::size_t i = 0; i < sheet.pixels.size(); i += 4)
+    if (sheet.pixels[i + 3] == 0) sheet.pixels[i] = sheet.pixels[i + 1] = sheet.pixels[i + 2] = 0;
+  return sheet;
+}
+
+std::string stem_of(const std::string& key) { return key.substr(0, std::min(key.size(), key.rfind('.'))); }
+
+}  // namespace
+
+Result<std::string> hd_kit(const fs::path& game, const fs::path& out, std::uint32_t scale,
+                           const std::vector<std::string>& only) {
+  if (scale != 1 && scale != 2 && scale != 4) return err(fmt::format("--scale {}: use 1, 2 or 4", scale));
+  std::error_code ec;
+  if (!fs::is_directory(game, ec)) return err(fmt::format("{} is not a folder", game.string()));
+  std::vector<std::string> prefixes;
+  for (const std::string& o : only) {
+    std::string p = lower(o);
+    std::replace(p.begin(), p.end(), '\\', '/');
+    std::size_t a = p.find_first_not_of('/');
+    std::size_t b = p.find_last_not_of('/');
+    prefixes.push_back(a == std::string::npos ? std::string() : p.substr(a, b - a + 1));
+  }
+  std::vector<std::pair<std::string, fs::path>> files;
+  for (const fs::path& p : deps::walk(game)) {
+    auto key = key_of(game, p);
+    if (!key) continue;
+    std::string lk = lower(*key);
+    if (!(ends_with(lk, ".pcx") || ends_with(lk, ".tga") || ends_with(lk, ".bmp") || ends_with(lk, ".flc"))) continue;
+    bool kept = prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& pre) {
+                  return lk == pre || (starts_with(lk, pre) && lk.size() > pre.size() && lk[pre.size()] == '/');
+                });
+    if (kept) files.emplace_back(std::move(*key), p);
+  }
+  std::sort(files.begin(), files.end());
+
+  const std::int64_t s = scale;
+  const fs::path reference = out / "reference";
+  std::string checklist = "file,original,kind,width,height,frame_width,frame_height,frames,views,anchor_x,anchor_y\n";
+  std::int32_t pictures = 0, sprites = 0;
+  std::set<std::string> folders;
+  for (const auto& [key, path] : files) {
+    auto o = original(path, key);
+    if (!o) continue;
+    const std::string lk = lower(key), stem = stem_of(key), name = csv_field("gfx/" + stem + ".png");
+    if (auto* pic = std::get_if<Original::Picture>(&o->value)) {
+      auto bytes = bk_core::fsutil::imp::read_or_error(path);
+      if (!bytes) return err(fmt::format("{}: {}", key, bytes.error()));
+      auto decoded = deps::decode_classic(*bytes, lk);
+      if (!decoded) continue;
+      if (auto big = too_big(key, std::uint64_t{decoded->width} * scale, std::uint64_t{decoded->height} * scale))
+        return err(*big);
+      if (auto w = write_png(reference / (stem + ".png"), deps::upscale(*decoded, scale), true); !w)
+        return w.take_error();
+      checklist += fmt::format("{},{},{},{},{},,,,,,\n", name, csv_field(key),
+                               starts_with(lk, "data/textures/") ? "texture" : "picture",
+                               std::uint64_t{pic->width} * scale, std::uint64_t{pic->height} * scale);
+      ++pictures;
+    } else {
+      const auto& g = std::get<Original::Sprite>(o->value).grid;
+      auto sprite = bk_core::sprites::load_sprite(path, ends_with(lk, "shadow.flc"), std::nullopt);
+      if (!sprite) return err(fmt::format("{}: {}", key, sprite.error()));
+      auto sheet = reference_sheet(*sprite, key, scale);
+      if (!sheet) return sheet.take_error();
+      if (auto big = too_big(key, std::uint64_t{g.cols} * g.cell_w * scale, std::uint64_t{g.rows} * g.cell_h * scale))
+        return err(*big);
+      if (auto w = write_png(reference / (stem + ".png"), deps::upscale(*sheet, scale), true); !w)
+        return w.take_error();
+      if (auto w = write_png(reference / (stem + ".guide.png"), guide(g, s), false); !w) return w.take_error();
+      const std::int64_t cw = std::int64_t{g.cell_w} * s, ch = std::int64_t{g.cell_h} * s;
+      checklist += fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", name, csv_field(key),
+                               ends_with(lk, "shadow.flc") ? "shadow" : "sprite", g.cols * cw, g.rows * ch, cw, ch,
+                               g.cols, g.rows, g.anchor_x * s + s / 2, g.anchor_y * s + s / 2);
+      ++sprites;
+    }
+    if (auto slash = key.rfind('/'); slash != std::string::npos) folders.insert(key.substr(0, slash));
+  }
+  if (pictures == 0 && sprites == 0)
+    return err(fmt::format("no pictures or sprites found in {} (is it the Larkspin folder?)", game.string()));
+
+  auto bytes = [](const std::string& t) { return ByteSpan(reinterpret_cast<const std::uint8_t*>(t.data()), t.size()); };
+  const std::pair<fs::path, std::string> texts[] = {
+      {out / "CHECKLIST.csv", checklist},
+      {out / "README.md", kit_readme(scale)},
+      {reference / "DO-NOT-SHARE.txt", do_not_share()},
+      {out / "template" / "pack.toml", template_manifest(scale)},
+      {out / "template" / "README.md", template_readme(scale)},
+      {out / "template" / "LICENSE", template_license()},
+  };
+  for (const auto& [p, t] : texts)
+    if (auto w = write(p, bytes(t)); !w) return w.take_error();
+  for (const std::string& f : folders) {
+    fs::path dir = out / "template" / "gfx" / f;
+    fs::create_directories(dir, ec);
+    if (ec) return err(fmt::format("cannot make {}: {}", dir.string(), ec.message()));
+  }
+  return fmt::format("{} pictures and {} sprites at {}x -> {} (start with template/ and CHECKLIST.csv)", pictures,
+                     sprites, scale, out.string());
+}
+
+}  // namespace bktool::kit
+
+namespace bktool {
+
+void cmd_pack_check(const Args& args) {
+  std::optional<std::filesystem::path> game;
+  if (args.size() > 3) {
+    if (args.size() == 4 || args[3] != "--game") fail(fmt::format("unknown option {} (--game DIR)", args[3]));
+    game = args[4];
+  }
+  kit::Report r = kit::pack_check(args[2], game);
+  for (const auto& e : r.errors) print("error: {}", kit::printable(e));
+  for (const auto& w : r.warnings) print("warning: {}", kit::printable(w));
+  print("{} files checked: {} errors, {} warnings", r.files, r.errors.size(), r.warnings.size());
+  if (!r.errors.empty()) {
+    if (std::fflush(stdout) != 0) fail("cannot write standard output");
+    std::exit(1);
+  }
+  out("the pack looks good");
+}
+
+void cmd_hd_kit(const Args& args) {
+  std::uint32_t scale = 4;
+  std::vector<std::string> only;
+  for (std::size_t i = 4; i < args.size(); i += 2) {
+    const std::string& word = args[i];
+    if (i + 1 >= args.size() || (word != "--scale" && word != "--only"))
+      fail(fmt::format("unknown option {} (--scale N, --only DIR)", kit::printable(word)));
+    const std::string& value = args[i + 1];
+    if (word == "--scale") {
+      auto n = parse_unsigned(value, UINT32_MAX);
+      if (!n) fail(fmt::format("--scale {}: a number", kit::printable(value)));
+      scale = static_cast<std::uint32_t>(*n);
+    } else {
+      std::size_t start = 0;
+      while (true) {
+        std::size_t comma = value.find(',', start);
+        only.push_back(value.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (comma == std::string::npos) break;
+        start = comma + 1;
+      }
+    }
+  }
+  auto r = kit::hd_kit(args[2], args[3], scale, only);
+  if (!r) fail(kit::printable(r.error()));
+  out(kit::printable(*r));
+}
+
+}  // namespace bktool

@@ -1,0 +1,415 @@
+// End to end: the placeholder game folder, the starter kit made from it, and a
+// pack built from the kit's template judged by the checker.
+#include "kit.h"
+
+#include <functional>
+#include <sstream>
+
+#include <fmt/format.h>
+
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+#include "kit_test_util.h"
+#include "png.h"
+#include "main.h"
+#include "test_run.h"
+
+namespace bktool::kit {
+namespace {
+
+namespace fs = std::filesystem;
+using bk_core::Bytes;
+using bktool::testing::make_png;
+using bktool::testing::run_bktool;
+using bktool::testing::slurp;
+using bktool::testing::TempDir;
+
+void put(const fs::path& p, const std::string& text) { ASSERT_TRUE(write(p, Bytes(text.begin(), text.end()))); }
+void put(const fs::path& p, const Bytes& bytes) { ASSERT_TRUE(write(p, bytes)); }
+
+std::vector<std::string> split(const std::string& s, char sep) {
+  std::vector<std::string> out;
+  std::string cur;
+  std::istringstream in(s);
+  while (std::getline(in, cur, sep)) out.push_back(cur);
+  return out;
+}
+
+// Names a file, a folder and a file, in other letter cases and separators.
+const std::string kOnly = "Flics/Trees/TreeMapleLarge.flc,interface/choosedesertbuttons.PCX,Data\\Textures\\Desert\\BrushA0001.bmp/";
+
+// One game folder and one kit for the whole suite.
+class KitEndToEnd : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    dir_ = new TempDir;
+    auto f = run_bktool({"fixture", game()});
+    ASSERT_EQ(f.status, 0) << f.err;
+    auto k = run_bktool({"hd-kit", game(), kit(), "--scale", "2", "--only",
+                         kOnly});
+    ASSERT_EQ(k.status, 0) << k.err;
+    summary_ = new std::string(k.out);
+    for (const auto& line : split(slurp(fs::path(kit()) / "CHECKLIST.csv"), '\n')) {
+      auto f = split(line, ',');
+      if (f.size() >= 5) rows_->push_back(f);
+    }
+  }
+  static void TearDownTestSuite() {
+    delete dir_;
+    delete summary_;
+    rows_->clear();
+  }
+  static std::string game() { return *dir_ / "game"; }
+  static std::string kit() { return *dir_ / "kit"; }
+  static const std::vector<std::string>& row(const std::string& key) {
+    for (const auto& r : *rows_)
+      if (r[1] == key) return r;
+    static std::vector<std::string> none(11);
+    ADD_FAILURE() << "no checklist row for " << key;
+    return none;
+  }
+  static std::uint32_t num(const std::string& s) { return static_cast<std::uint32_t>(std::stoul(s)); }
+
+  // The template with a real licence and the two redrawn files at their sizes.
+  static void good_pack(const fs::path& p) {
+    fs::copy(fs::path(kit()) / "template", p, fs::copy_options::recursive);
+    put(p / "LICENSE", std::string("Creative Commons Attribution-ShareAlike 4.0 International\n"));
+    const auto& pic = row("Interface/ChooseDesertButtons.pcx");
+    put(p / "gfx/Interface/ChooseDesertButtons.png", make_png(num(pic[3]), num(pic[4])));
+    const auto& tree = row("Flics/Trees/TreeMapleLarge.flc");
+    put(p / "gfx/Flics/Trees/TreeMapleLarge.png", make_png(num(tree[3]), num(tree[4])));
+  }
+
+  static TempDir* dir_;
+  static std::string* summary_;
+  static std::vector<std::vector<std::string>>* rows_;
+};
+
+TempDir* KitEndToEnd::dir_ = nullptr;
+std::string* KitEndToEnd::summary_ = nullptr;
+std::vector<std::vector<std::string>>* KitEndToEnd::rows_ = new std::vector<std::vector<std::string>>;
+
+TEST_F(KitEndToEnd, KitFiles) {
+  EXPECT_EQ(*summary_, "2 pictures and 1 sprites at 2x -> " + kit() + " (start with template/ and CHECKLIST.csv)\n");
+  const fs::path k = kit();
+  for (const char* f : {"README.md", "CHECKLIST.csv", "reference/DO-NOT-SHARE.txt", "template/pack.toml",
+                        "template/README.md", "template/LICENSE"})
+    EXPECT_TRUE(fs::is_regular_file(k / f)) << f;
+  for (const char* d : {"template/gfx/Flics/Trees", "template/gfx/Interface", "template/gfx/Data/Textures/Desert"})
+    EXPECT_TRUE(fs::is_directory(k / d)) << d;
+  const std::string csv = slurp(k / "CHECKLIST.csv");
+  EXPECT_EQ(csv.substr(0, csv.find('\n')),
+            "file,original,kind,width,height,frame_width,frame_height,frames,views,anchor_x,anchor_y");
+  EXPECT_EQ(row("Data/Textures/Desert/BrushA0001.bmp")[2], "texture");
+  EXPECT_EQ(row("Interface/ChooseDesertButtons.pcx")[0], "gfx/Interface/ChooseDesertButtons.png");
+  EXPECT_EQ(row("Flics/Trees/TreeMapleLarge.flc")[2], "sprite");
+  Bytes ref = bktool::read((k / "reference/Flics/Trees/TreeMapleLarge.png").string());
+  Bytes guide = bktool::read((k / "reference/Flics/Trees/TreeMapleLarge.guide.png").string());
+  EXPECT_TRUE(is_reference(ref));
+  EXPECT_FALSE(is_reference(guide));
+  EXPECT_EQ(std::string(ref.begin() + 37, ref.begin() + 41), "tEXt");
+}
+
+TEST_F(KitEndToEnd, SameBytesTwice) {
+  TempDir again;
+  auto k = run_bktool({"hd-kit", game(), again / "kit", "--scale", "2", "--only",
+                       kOnly});
+  ASSERT_EQ(k.status, 0) << k.err;
+  for (const char* f : {"CHECKLIST.csv", "reference/Flics/Trees/TreeMapleLarge.png",
+                        "reference/Flics/Trees/TreeMapleLarge.guide.png", "reference/Interface/ChooseDesertButtons.png"})
+    EXPECT_EQ(slurp(fs::path(kit()) / f), slurp(fs::path(again / "kit") / f)) << f;
+}
+
+TEST_F(KitEndToEnd, CommandErrors) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"hd-kit", "/nonexistent", "out", "--scale", "3"}, "error: --scale 3: use 1, 2 or 4\n"},
+      {{"hd-kit", "g", "o", "--scale"}, "error: unknown option --scale (--scale N, --only DIR)\n"},
+      {{"hd-kit", "g", "o", "--frob", "1"}, "error: unknown option --frob (--scale N, --only DIR)\n"},
+      {{"hd-kit", "g", "o", "--scale", "x"}, "error: --scale x: a number\n"},
+      {{"hd-kit", "/nonexistent", "o", "--scale", "+2"}, "error: /nonexistent is not a folder\n"},
+      {{"hd-kit", game(), *dir_ / "none", "--only", "InterfaceX,Interface/ChooseDesert"},
+       "error: no pictures or sprites found in " + game() + " (is it the Larkspin folder?)\n"},
+      {{"pack-check", "p", "--game"}, "error: unknown option --game (--game DIR)\n"},
+      {{"pack-check", "p", "--gam", "g"}, "error: unknown option --gam (--game DIR)\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = run_bktool(c.args);
+    EXPECT_EQ(r.status, 1) << c.args[1];
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+TEST_F(KitEndToEnd, GoodPackPasses) {
+  TempDir t;
+  good_pack(t / "pack");
+  auto r = run_bktool({"pack-check", t / "pack", "--game", game(), "extra"});
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_EQ(r.out, "2 files checked: 0 errors, 0 warnings\nthe pack looks good\n");
+}
+
+TEST_F(KitEndToEnd, EveryFinding) {
+  const auto& pic = row("Interface/ChooseDesertButtons.pcx");
+  const auto& tree = row("Flics/Trees/TreeMapleLarge.flc");
+  const std::uint32_t pw = num(pic[3]) / 2, ph = num(pic[4]) / 2;
+  const std::uint32_t fw = num(tree[5]) / 2, fh = num(tree[6]) / 2, frames = num(tree[7]), views = num(tree[8]);
+  const fs::path kit_ref = fs::path(kit()) / "reference/Flics/Trees";
+  // Findings that do not end the check share a pack, one run for each pack.
+  struct Case {
+    int pack;
+    std::string name;
+    std::function<void(const fs::path&)> change;
+    std::string line;  // the finding expected on standard output
+    bool error;
+  };
+  const std::vector<Case> cases = {
+      {0, "no manifest", [](const fs::path& p) { fs::remove(p / "pack.toml"); }, "", true},
+      {1, "bad manifest", [](const fs::path& p) { put(p / "pack.toml", std::string("[pack]\nid = \"a\"\n")); },
+       "error: pack.toml: line 1: missing field `name`", true},
+      {4, "no licence id",
+       [](const fs::path& p) {
+         std::string t = slurp(p / "pack.toml");
+         t.replace(t.find("\"CC-BY-SA-4.0\""), 14, "\"  \"");
+         put(p / "pack.toml", t);
+       },
+       "error: pack.toml has no `license`: put the SPDX id of your licence there, e.g. license = \"CC-BY-SA-4.0\"", true},
+      {2, "no licence file", [](const fs::path& p) { fs::remove(p / "LICENSE"); },
+       "error: no LICENSE file: add the full text of your art's licence as LICENSE", true},
+      {4, "placeholder licence",
+       [](const fs::path& p) { fs::copy_file(fs::path(kit()) / "template/LICENSE", p / "LICENSE", fs::copy_options::overwrite_existing); },
+       "error: LICENSE is still the kit's placeholder: replace it with the text of your licence", true},
+      {4, "base at scale 2",
+       [](const fs::path& p) {
+         std::string t = slurp(p / "pack.toml");
+         t.replace(t.find("\"mod\""), 5, "\"base\"");
+         put(p / "pack.toml", t);
+       },
+       "error: a base set cannot have scale > 1 (the engine reads its sizes from it): make it a mod", true},
+      {4, "reference outside gfx",
+       [&](const fs::path& p) { fs::copy_file(kit_ref / "TreeMapleLarge.png", p / "art.png"); },
+       "error: art.png: a reference picture of QX's art from the starter kit: it must not be in the pack", true},
+      {4, "guide layer",
+       [&](const fs::path& p) { fs::copy_file(kit_ref / "TreeMapleLarge.guide.png", p / "gfx/Flics/Trees/TreeMapleLarge.guide.png"); },
+       "error: gfx/Flics/Trees/TreeMapleLarge.guide.png: a guide layer from the starter kit: leave it out of the pack",
+       true},
+      {4, "description without sheet", [](const fs::path& p) { put(p / "gfx/Flics/Trees/Oak.json", std::string("{}")); },
+       "warning: gfx/Flics/Trees/Oak.json: there is no sheet gfx/flics/trees/oak.png for it", false},
+      {4, "classic format at scale 2", [](const fs::path& p) { put(p / "gfx/Interface/ChooseLinksButtons.pcx", std::string("x")); },
+       "error: gfx/Interface/ChooseLinksButtons.pcx: a pack with scale = 2 takes its pictures and sprites as PNG only (this file "
+       "would be ignored)",
+       true},
+      {4, "unreadable", [](const fs::path& p) { fs::create_symlink("nowhere", p / "gfx/Interface/ChooseLinksButtons.png"); },
+       "error: gfx/Interface/ChooseLinksButtons.png: cannot read it", true},
+      {4, "not a PNG", [](const fs::path& p) { put(p / "gfx/Interface/ChooseParklandButtons.png", std::string("GIF89a")); },
+       "error: gfx/Interface/ChooseParklandButtons.png: not a PNG the game reads: save it as PNG, 8 bits per channel, RGBA, not "
+       "interlaced",
+       true},
+      {4, "RGB", [&](const fs::path& p) { put(p / "gfx/Data/Textures/Desert/BrushA0001.png", make_png(128, 128, false)); },
+       "warning: gfx/Data/Textures/Desert/BrushA0001.png: not RGBA (the game reads it, but RGBA with an alpha channel is "
+       "recommended)",
+       false},
+      {4, "bodies at scale 2", [](const fs::path& p) { put(p / "gfx/Bodies/Arm.png", make_png(2, 2)); },
+       "error: gfx/Bodies/Arm.png: pictures under Bodies/ and Heads/ are recoloured from their palette indices and "
+       "cannot be in a high-resolution pack",
+       true},
+      {4, "mask without sheet", [](const fs::path& p) { put(p / "gfx/Flics/Trees/TreePineLarge.mask.png", make_png(2, 2)); },
+       "error: gfx/Flics/Trees/TreePineLarge.mask.png: there is no sheet gfx/Flics/Trees/TreePineLarge.png for it",
+       true},
+      {4, "no original", [](const fs::path& p) { put(p / "gfx/Interface/NoSuchPanel.png", make_png(2, 2)); },
+       "warning: gfx/Interface/NoSuchPanel.png: no original picture or sprite is called Interface/NoSuchPanel (check "
+       "the folder and the spelling; the game will not use it)",
+       false},
+      {4, "mask of a picture", [](const fs::path& p) { put(p / "gfx/Interface/ChooseDesertButtons.mask.png", make_png(2, 2)); },
+       "warning: gfx/Interface/ChooseDesertButtons.mask.png: masks and variants are for sprite sheets; Interface/ChooseDesertButtons.pcx "
+       "is a picture",
+       false},
+      {4, "picture size", [](const fs::path& p) { put(p / "gfx/Interface/ChooseDesertButtons.png", make_png(3, 3)); },
+       fmt::format("error: gfx/Interface/ChooseDesertButtons.png is 3x3: it replaces Interface/ChooseDesertButtons.pcx ({}x{}), so at 2x "
+                   "it must be {}x{}",
+                   pw, ph, 2 * pw, 2 * ph),
+       true},
+      {4, "bad description", [](const fs::path& p) { put(p / "gfx/Flics/Trees/TreeMapleLarge.json", std::string("{\"frame\": [0, 10]}")); },
+       "error: gfx/Flics/Trees/TreeMapleLarge.json: a size, view or frame count is 0 or too big", true},
+      {4, "sheet size", [](const fs::path& p) { put(p / "gfx/Flics/Trees/TreeMapleLarge.png", make_png(3, 3)); },
+       fmt::format("error: gfx/Flics/Trees/TreeMapleLarge.png is 3x3: Flics/Trees/TreeMapleLarge.flc has {} views of "
+                   "{} frames of {}x{}, so at 2x the sheet must be {}x{} ({} frames across, {} views down, each {}x{})",
+                   views, frames, fw, fh, 2 * frames * fw, 2 * views * fh, frames, views, 2 * fw, 2 * fh),
+       true},
+      {4, "variant without palette",
+       [&](const fs::path& p) {
+         put(p / "gfx/Flics/Trees/TreeMapleLarge~PalNoSuch.png", make_png(2 * frames * fw, 2 * views * fh));
+       },
+       "warning: gfx/Flics/Trees/TreeMapleLarge~PalNoSuch.png: there is no palette file Flics/Trees/PalNoSuch.pcx for "
+       "this variant",
+       false},
+      {3, "empty gfx", [](const fs::path& p) { fs::remove_all(p / "gfx"); },
+       "warning: no files under gfx/: put your pictures there (gfx/<path of the original>.png)", false},
+  };
+  for (int pack = 0; pack <= 4; ++pack) {
+    TempDir t;
+    const fs::path p = t.path() / "pack";
+    good_pack(p);
+    bool error = false;
+    for (const auto& c : cases)
+      if (c.pack == pack) c.change(p), error |= c.error;
+    auto r = run_bktool({"pack-check", p.string(), "--game", game()});
+    for (const auto& c : cases) {
+      if (c.pack != pack) continue;
+      std::string line = c.line.empty() ? "error: no pack.toml in " + p.string() +
+                                              ": every pack needs one (see docs/MODDING.md)"
+                                        : c.line;
+      EXPECT_NE(r.out.find(line + "\n"), std::string::npos) << c.name << ":\n" << r.out;
+    }
+    EXPECT_EQ(r.status, error ? 1 : 0) << r.out;
+    EXPECT_EQ(r.err, "");
+  }
+}
+
+TEST_F(KitEndToEnd, HostileNamesAreEscaped) {
+  TempDir t;
+  const fs::path p = t.path() / "pack";
+  good_pack(p);
+  put(p / "gfx/Interface/x\nerror: forged\x1b[2J.png", make_png(2, 2));
+  auto r = run_bktool({"pack-check", p.string(), "--game", game()});
+  EXPECT_NE(r.out.find("warning: gfx/Interface/x\\nerror: forged\\u{1b}[2J.png: no original"), std::string::npos)
+      << r.out;
+  EXPECT_EQ(r.out.find("\nerror: forged"), std::string::npos);
+}
+
+
+// ------------------------------------------------------------ library calls
+
+bk_core::assets::Palette grey() {
+  bk_core::assets::Palette p{};
+  for (int i = 0; i < 256; ++i) p[3 * i] = p[3 * i + 1] = p[3 * i + 2] = static_cast<std::uint8_t>(i);
+  return p;
+}
+
+// A sprite with the view extension; its anchor is (240 - left, 240 - top).
+Bytes sprite(std::uint32_t w, std::uint32_t h, std::uint32_t views, std::uint32_t fpv, std::uint32_t left,
+             std::uint32_t top) {
+  return bktool::fixture::flc(w, h, views, fpv, left, top, 15, grey(),
+                              [](std::uint32_t x, std::uint32_t y, std::uint32_t, std::uint32_t) {
+                                return static_cast<std::uint8_t>(x % 3 == 0 ? 255 : (x + y) % 200);
+                              });
+}
+
+Bytes picture(std::uint32_t w, std::uint32_t h) {
+  return bktool::fixture::pcx8(w, h, grey(), [](std::uint32_t x, std::uint32_t) { return static_cast<std::uint8_t>(x); });
+}
+
+TEST(KitList, ByteOrderOfKeys) {
+  TempDir t;
+  for (const char* f : {"b.png", "a.png", "a/x.png"}) put(t.path() / f, std::string("x"));
+  EXPECT_EQ(list(t.path()), (std::vector<std::string>{"a.png", "a/x.png", "b.png"}));
+}
+
+TEST(KitOriginal, WhatThereIsToRedraw) {
+  TempDir t;
+  const fs::path g = t.path();
+  put(g / "Flics/Trees/TreeMapleLarge.flc", sprite(40, 60, 8, 10, 220, 185));
+  put(g / "Flics/Trees/PalRedMaple.pcx", picture(16, 16));
+  put(g / "Flics/Still.pcx", picture(16, 16));
+  put(g / "Flics/Broken.flc", std::string("not an animation"));
+  put(g / "Bodies/Arm.pcx", picture(8, 8));
+  put(g / "HEADS/Face.pcx", picture(8, 8));
+  put(g / "Data/Textures/Desert/BrushA0001.bmp", picture(64, 64));  // PCX bytes: the header decides
+  auto tree = original(g / "Flics/Trees/TreeMapleLarge.flc", "Flics/Trees/TreeMapleLarge.flc");
+  ASSERT_TRUE(tree);
+  const auto& grid = std::get<Original::Sprite>(tree->value).grid;
+  EXPECT_EQ(grid.rows, 8u);
+  EXPECT_EQ(grid.cols, 10u);
+  EXPECT_EQ(grid.cell_w, 40u);
+  EXPECT_EQ(grid.anchor_x, 20);
+  EXPECT_EQ(grid.anchor_y, 55);
+  for (const char* none : {"Flics/Trees/PalRedMaple.pcx", "Flics/Still.pcx", "Flics/Broken.flc", "Bodies/Arm.pcx",
+                           "HEADS/Face.pcx", "Missing.pcx"})
+    EXPECT_FALSE(original(g / none, none)) << none;
+  auto tex = original(g / "Data/Textures/Desert/BrushA0001.bmp", "Data/Textures/Desert/BrushA0001.bmp");
+  ASSERT_TRUE(tex);
+  EXPECT_EQ(std::get<Original::Picture>(tex->value).width, 64u);
+}
+
+TEST(KitHd, SheetGuideAndRowAtScale4) {
+  TempDir t;
+  const fs::path g = t.path() / "g", k = t.path() / "k";
+  put(g / "Flics/Trees/Test.flc", sprite(40, 60, 2, 3, 220, 185));
+  put(g / "Interface/a,b.pcx", picture(3, 2));
+  auto r = hd_kit(g, k, 4, {});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(*r, "1 pictures and 1 sprites at 4x -> " + k.string() + " (start with template/ and CHECKLIST.csv)");
+  const std::string csv = slurp(k / "CHECKLIST.csv");
+  EXPECT_NE(csv.find("\ngfx/Flics/Trees/Test.png,Flics/Trees/Test.flc,sprite,480,480,160,240,3,2,82,222\n"),
+            std::string::npos)
+      << csv;
+  EXPECT_NE(csv.find("\n\"gfx/Interface/a,b.png\",\"Interface/a,b.pcx\",picture,12,8,,,,,,\n"), std::string::npos) << csv;
+
+  auto guide = bk_core::png::decode_png(bktool::read((k / "reference/Flics/Trees/Test.guide.png").string()));
+  ASSERT_TRUE(guide);
+  ASSERT_EQ(guide->width, 480u);
+  ASSERT_EQ(guide->height, 480u);
+  auto px = [&](std::uint32_t x, std::uint32_t y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * guide->width + x) * 4;
+    return std::array<std::uint8_t, 4>{guide->pixels[i], guide->pixels[i + 1], guide->pixels[i + 2],
+                                       guide->pixels[i + 3]};
+  };
+  const std::array<std::uint8_t, 4> red = {255, 30, 30, 255}, blue = {40, 120, 255, 200}, clear = {0, 0, 0, 0};
+  // The cross of the cell in row 1, column 2: 25 pixels each way around (82, 222) in the cell.
+  const std::uint32_t x0 = 2 * 160, y0 = 1 * 240;
+  int across = 0, down = 0;
+  for (std::uint32_t x = x0 + 60; x < x0 + 110; ++x) across += px(x, y0 + 222) == red;
+  for (std::uint32_t y = y0 + 200; y < y0 + 240; ++y) down += px(x0 + 82, y) == red;
+  EXPECT_EQ(across, 25);
+  EXPECT_EQ(down, 25);
+  EXPECT_EQ(px(x0 + 70, y0 + 222), red);
+  EXPECT_EQ(px(x0 + 69, y0 + 222), clear);
+  EXPECT_EQ(px(x0, y0 + 5), blue);
+  EXPECT_EQ(px(x0 + 159, y0 + 5), blue);
+  EXPECT_EQ(px(x0 + 5, y0 + 239), blue);
+
+  Bytes ref_bytes = bktool::read((k / "reference/Flics/Trees/Test.png").string());
+  EXPECT_TRUE(is_reference(ref_bytes));
+  auto sheet = bk_core::png::decode_png(ref_bytes);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->width, 480u);
+  bool clear_is_black = true;
+  for (std::size_t i = 0; i < sheet->pixels.size(); i += 4)
+    if (sheet->pixels[i + 3] == 0 && (sheet->pixels[i] | sheet->pixels[i + 1] | sheet->pixels[i + 2]))
+      clear_is_black = false;
+  EXPECT_TRUE(clear_is_black);
+}
+
+TEST(KitHd, TooLargeForThePngReader) {
+  TempDir t;
+  const fs::path g = t.path() / "g";
+  put(g / "Flics/Wide.flc", sprite(200, 10, 1, 30, 0, 0));
+  auto r = hd_kit(g, t.path() / "k", 4, {});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(),
+            "Flics/Wide.flc: the enlarged picture would be 24000x40, more than the 16384 pixels a side a PNG may have "
+            "here (try a smaller --scale)");
+  EXPECT_TRUE(hd_kit(g, t.path() / "k", 2, {}));  // 12000 wide fits
+}
+
+TEST(KitCheck, WithoutAGameFolderTheFreeSetMeasures) {
+  TempDir t;
+  const fs::path p = t.path();
+  put(p / "pack.toml", std::string("[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"mod\"\n"
+                                   "license = \"MIT\"\nscale = 2\n"));
+  put(p / "LICENSE", std::string("MIT License\n"));
+  put(p / "gfx/Interface/TitleBASE.png", make_png(3, 3));
+  put(p / "gfx/Flics/Trees/TreeMapleLarge.png", make_png(200, 120));
+  put(p / "gfx/Flics/Trees/TreeMapleLarge~PalRedMaple.png", make_png(200, 120));
+  put(p / "gfx/Flics/Trees/TreeMapleLarge.mask.png", make_png(200, 120));
+  Report r = pack_check(p, std::nullopt);
+  EXPECT_EQ(r.files, 4u);
+  EXPECT_EQ(r.errors, (std::vector<std::string>{"gfx/Interface/TitleBASE.png is 3x3: it replaces "
+                                                "Interface/TitleBASE.pcx (800x600), so at 2x it must be 1600x1200"}));
+  EXPECT_TRUE(r.warnings.empty()) << r.warnings[0];
+}
+
+}  // namespace
+}  // namespace bktool::kit
