@@ -1,6 +1,9 @@
 // The folder check: judges every file of a kind the library reads and prints
 // each failure and a tally per extension. It never stops on a bad file.
+#include <sys/stat.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <map>
 #include <string>
 
@@ -53,11 +56,13 @@ Judge judge_for(const std::string& ext, const std::string& path_text) {
   return nullptr;
 }
 
-// The extension filled with spaces to five characters (not bytes).
-std::string column(const std::string& ext) {
-  std::size_t chars = 0;
-  for (unsigned char c : ext) chars += (c & 0xC0) != 0x80;
-  return chars < 5 ? ext + std::string(5 - chars, ' ') : ext;
+// The bytes of a regular file; anything else (a FIFO that would block the
+// run, a device that never ends) and a file that cannot be read are judged as
+// empty.
+Bytes contents(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return bk_core::fsutil::imp::read(path).value_or(Bytes{});
 }
 
 struct Count {
@@ -74,17 +79,16 @@ void cmd_check(const Args& args) {
     const std::string text = bk_core::text::utf8_lossy(path.string());
     const Judge judge = judge_for(ext, text);
     if (!judge) continue;
-    // A file that cannot be read is judged as empty.
-    const Status verdict = judge(bk_core::fsutil::imp::read(path).value_or(Bytes{}));
+    const Status judged = judge(contents(path));
     Count& c = tally[ext];
-    if (verdict) {
+    if (judged) {
       ++c.ok;
     } else {
       ++c.fail;
-      print("FAIL {}: {}", text, verdict.error());
+      print("FAIL {}: {}", text, judged.error());
     }
   }
-  for (const auto& [ext, c] : tally) print("{} ok={} fail={}", column(ext), c.ok, c.fail);
+  for (const auto& [ext, c] : tally) print("{:<5} ok={} fail={}", ext, c.ok, c.fail);
 }
 
 }  // namespace bktool

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include <sys/stat.h>
+
 #include "test_run.h"
 
 namespace {
@@ -126,6 +128,25 @@ TEST(Check, EmptyMissingAndLoopingFolders) {
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.signal, 0);
   EXPECT_NE(r.out.find(".dta  ok="), std::string::npos) << r.out;
+}
+
+TEST(Check, SpecialFilesAreJudgedAsEmpty) {
+  TempDir t;
+  const fs::path d = t.path() / "odd";
+  fs::create_directories(d);
+  // A FIFO nobody writes to would block a plain read for ever; a device that
+  // never ends would fill memory.
+  ASSERT_EQ(::mkfifo((d / "pipe.wav").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", d / "zero.pcx");
+  write(d / "\xff.pcx", "");  // shown with the invalid byte replaced
+  auto r = run_bktool({"check", d.string()});
+  const std::string D = d.string();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "FAIL " + D + "/pipe.wav: not a RIFF WAVE\n" +
+                       "FAIL " + D + "/zero.pcx: not an RLE PCX\n" +
+                       "FAIL " + D + "/\uFFFD.pcx: not an RLE PCX\n" +
+                       ".pcx  ok=0 fail=2\n"
+                       ".wav  ok=0 fail=1\n");
 }
 
 }  // namespace
