@@ -29,22 +29,27 @@ const Coding kIma = {"ima", "-r 44100 -c 2 -e ima-adpcm"};
 const Coding kUlaw = {"ulaw", "-r 44100 -c 2 -e u-law"};
 const Coding kPcm24 = {"pcm24", "-r 44100 -c 2 -b 24"};
 
-const fs::path& folder() {
-  static const fs::path dir = [] {
+// A temporary folder for the files, removed with everything in it at exit.
+struct TempFolder {
+  fs::path path;
+  TempFolder() {
     std::string tmpl = (fs::temp_directory_path() / "bk_sound_bench.XXXXXX").string();
-    const char* made = mkdtemp(tmpl.data());
-    if (!made) return fs::path();
-    std::atexit([] {
-      std::error_code ignored;
-      fs::remove_all(folder(), ignored);
-    });
-    return fs::path(made);
-  }();
-  return dir;
+    if (mkdtemp(tmpl.data())) path = tmpl;
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    if (!path.empty()) fs::remove_all(path, ignored);
+  }
+};
+
+const fs::path& folder() {
+  static const TempFolder dir;
+  return dir.path;
 }
 
 // The path of a file of the coding, `seconds` long, made once.
 std::string file_of(const Coding& c, int seconds) {
+  if (folder().empty()) return {};
   const std::string path = (folder() / (std::string(c.name) + "_" + std::to_string(seconds) + ".wav")).string();
   if (!fs::exists(path)) {
     const std::string cmd = std::string("sox -n ") + c.sox_args + " '" + path + "' synth " + std::to_string(seconds) +
