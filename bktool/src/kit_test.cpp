@@ -382,6 +382,17 @@ TEST(KitHd, SheetGuideAndRowAtScale4) {
   EXPECT_TRUE(clear_is_black);
 }
 
+TEST(KitHd, LinkLoopsEnd) {
+  TempDir t;
+  const fs::path g = t.path() / "g";
+  put(g / "Interface/Panel.pcx", picture(4, 4));
+  fs::create_directory_symlink("..", g / "Interface/up");
+  auto r = hd_kit(g, t.path() / "k", 1, {});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->substr(0, 26), "1 pictures and 0 sprites a");
+  EXPECT_EQ(list(g), (std::vector<std::string>{"Interface/Panel.pcx"}));
+}
+
 TEST(KitHd, TooLargeForThePngReader) {
   TempDir t;
   const fs::path g = t.path() / "g";
