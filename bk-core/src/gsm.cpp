@@ -153,6 +153,7 @@ void synthesis_filter(State& s, const std::array<word, 8>& rrp, int k, const wor
     word sri = *wt++;
     // The reflection coefficients lie in -32767..32767 (lar_to_rp never
     // gives -32768), so the one overflowing product cannot occur here.
+#pragma GCC unroll 8
     for (int i = 7; i >= 0; --i) {
       sri = sub(sri, mult_r(r[i], v[i]));
       v[i + 1] = add(v[i], mult_r(r[i], sri));

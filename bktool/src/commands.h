@@ -11,6 +11,7 @@ void cmd_sheet(const Args& args);
 void cmd_update_keygen(const Args& args);
 void cmd_update_sign(const Args& args);
 void cmd_fixture(const Args& args);
+void cmd_check(const Args& args);
 void cmd_chr(const Args& args);
 void cmd_top10(const Args& args);
 void cmd_dta(const Args& args);

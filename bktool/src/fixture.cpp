@@ -100,42 +100,30 @@ constexpr Tone kTones[] = {{"GolfAmbience122.wav", 220.0f},
                            {"Golf_Sfx/Putt.wav", 520.0f},
                            {"Interface/Button1.wav", 1000.0f}};
 
-// Sprite palette, index 255 the sprites' transparent colour.
-Palette sprite_palette() {
+struct Entry {
+  int index, r, g, b;
+};
+
+// A palette of the listed entries, black everywhere else.
+Palette palette_of(std::initializer_list<Entry> entries) {
   Palette p{};
-  auto set = [&](int i, int r, int g, int b) {
-    p[3 * i] = static_cast<std::uint8_t>(r);
-    p[3 * i + 1] = static_cast<std::uint8_t>(g);
-    p[3 * i + 2] = static_cast<std::uint8_t>(b);
-  };
-  set(1, 30, 110, 40);
-  set(2, 90, 60, 30);
-  set(3, 200, 60, 50);
-  set(4, 230, 230, 230);
-  set(5, 60, 60, 160);
-  set(6, 220, 190, 140);
-  set(7, 120, 120, 120);
-  set(8, 250, 220, 60);
-  set(255, 255, 0, 255);
+  for (const Entry& e : entries) {
+    p[3 * e.index] = static_cast<std::uint8_t>(e.r);
+    p[3 * e.index + 1] = static_cast<std::uint8_t>(e.g);
+    p[3 * e.index + 2] = static_cast<std::uint8_t>(e.b);
+  }
   return p;
 }
 
+// Index 255 is the sprites' transparent colour.
+Palette sprite_palette() {
+  return palette_of({{1, 30, 110, 40}, {2, 90, 60, 30}, {3, 200, 60, 50}, {4, 230, 230, 230}, {5, 60, 60, 160},
+                     {6, 220, 190, 140}, {7, 120, 120, 120}, {8, 250, 220, 60}, {255, 255, 0, 255}});
+}
+
 Palette interface_palette() {
-  Palette p{};
-  auto set = [&](int i, int r, int g, int b) {
-    p[3 * i] = static_cast<std::uint8_t>(r);
-    p[3 * i + 1] = static_cast<std::uint8_t>(g);
-    p[3 * i + 2] = static_cast<std::uint8_t>(b);
-  };
-  set(0, 40, 70, 120);
-  set(1, 200, 190, 150);
-  set(2, 250, 230, 140);
-  set(3, 148, 150, 198);
-  set(4, 120, 160, 90);
-  set(5, 255, 0, 0);
-  set(6, 248, 0, 248);
-  set(253, 255, 0, 255);
-  return p;
+  return palette_of({{0, 40, 70, 120}, {1, 200, 190, 150}, {2, 250, 230, 140}, {3, 148, 150, 198}, {4, 120, 160, 90},
+                     {5, 255, 0, 0}, {6, 248, 0, 248}, {253, 255, 0, 255}});
 }
 
 constexpr std::uint8_t kClear = 255;  // transparent sprite index

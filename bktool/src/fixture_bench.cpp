@@ -1,11 +1,13 @@
 // The placeholder folder is written in one go, and the folder check runs over
 // all of it; each is to take well under a second.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
 
+#include "commands.h"
 #include "fixture.h"
 
 namespace {
@@ -26,6 +28,24 @@ void BM_WriteFixture(benchmark::State& state) {
   fs::remove_all(dir);
 }
 BENCHMARK(BM_WriteFixture)->Unit(benchmark::kMillisecond);
+
+// The check over a whole fresh placeholder folder, its few lines of output
+// sent to /dev/null.
+void BM_CheckFixture(benchmark::State& state) {
+  const fs::path dir = scratch();
+  if (!bktool::fixture::write_fixture(dir / "game", std::nullopt)) state.SkipWithError("cannot write the folder");
+  const bktool::Args args = {"bktool", "check", (dir / "game").string()};
+  std::fflush(stdout);
+  const int saved = ::dup(1), null = ::open("/dev/null", O_WRONLY);
+  ::dup2(null, 1);
+  for (auto _ : state) bktool::cmd_check(args);
+  std::fflush(stdout);
+  ::dup2(saved, 1);
+  ::close(null);
+  ::close(saved);
+  fs::remove_all(dir);
+}
+BENCHMARK(BM_CheckFixture)->Unit(benchmark::kMillisecond);
 
 void BM_FixtureSprites(benchmark::State& state) {
   bktool::fixture::Palette pal{};

@@ -411,6 +411,53 @@ TEST_F(Fixture, InterfacePictures) {
   }
 }
 
+// The conversion commands on the placeholder folder's own files.
+TEST_F(Fixture, ConvertsItsPicturesAndSprites) {
+  TempDir t;
+  struct Case {
+    std::vector<std::string> args;  // command, input under the folder, then extra arguments
+    std::string line;
+    std::string probe;  // ImageMagick -format text and its expected answer
+    std::string expected;
+  };
+  const std::string png = t / "out.png";
+  const std::vector<Case> cases = {
+      {{"png", "Interface/TitleBASE.pcx"}, "800x600 -> " + png, "%wx%h %[pixel:p{40,0}] %[pixel:p{0,0}]",
+       "800x600 srgba(148,150,198,1) srgba(40,70,120,1)"},
+      {{"png", "Data/Textures/Parkland/TeeA0001.bmp"}, "64x64 -> " + png, "%wx%h %[pixel:p{0,0}] %[pixel:p{1,0}]",
+       "64x64 srgba(107,177,77,1) srgba(111,181,81,1)"},
+      {{"png", "Data/Textures/Parkland/PathCurve.tga"}, "64x64 -> " + png, "%[pixel:p{2,32}] %[pixel:p{3,32}]",
+       "srgba(0,0,0,0) srgba(200,190,160,1)"},
+      // Every PNG written has alpha; FLC frames come without a transparent key,
+      // so the clear index shows opaque magenta.
+      {{"png", "Flics/Trees/TreeMapleLarge.flc", "png", "1"}, "64x96 -> " + png, "%[pixel:p{32,12}]", "srgba(255,0,255,1)"},
+      {{"png", "Flics/Trees/TreeMapleLarge.flc", "png", "2"}, "64x96 -> " + png, "%[pixel:p{32,12}]", "srgba(30,110,40,1)"},
+      {{"png", "Flics/Trees/TreeMapleLarge.flc", "png", "99"}, "64x96 -> " + png, "%[pixel:p{32,12}]", "srgba(30,110,40,1)"},
+      {{"png", "Flics/Bldgs/Park/clubL2.flc", "png", "3"}, "120x100 -> " + png, "%[pixel:p{60,50}]", "srgba(230,230,230,1)"},
+      {{"sheet", "Flics/Trees/TreeMapleLarge.flc"}, "3 frames, 64x96 each, 83 ms/frame",
+       "%wx%h %[pixel:p{32,12}] %[pixel:p{96,12}] %[pixel:p{160,12}]",
+       "192x96 srgba(255,0,255,1) srgba(255,0,255,1) srgba(30,110,40,1)"},
+      {{"sheet", "Flics/Bldgs/Desert/DESclubL2.flc"}, "4 frames, 120x100 each, 83 ms/frame",
+       "%wx%h %[pixel:p{60,50}] %[pixel:p{180,50}] %[pixel:p{300,50}] %[pixel:p{420,50}]",
+       "480x100 srgba(220,190,140,1) srgba(120,120,120,1) srgba(60,60,160,1) srgba(230,230,230,1)"},
+      // 48 frames: 16 columns, 3 rows; view 1 frame 0 is frame 6 (legs at g 1).
+      {{"sheet", "Flics/Female/FemalePLS_Putt.flc"}, "48 frames, 24x48 each, 83 ms/frame",
+       "%wx%h %[pixel:p{9,40}] %[pixel:p{153,40}] %[pixel:p{156,40}] %[pixel:p{12,116}]",
+       "384x144 srgba(60,60,160,1) srgba(255,0,255,1) srgba(60,60,160,1) srgba(220,190,140,1)"},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {c.args[0], path(c.args[1]), png};
+    if (c.args.size() > 3) args.push_back(c.args[3]);
+    std::filesystem::remove(png);
+    auto r = run_bktool(args);
+    ASSERT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
+    EXPECT_EQ(r.out, c.line + "\n");
+    if (have("convert")) {
+      EXPECT_EQ(capture("convert '" + png + "' -format '" + c.probe + "' info:"), c.expected) << c.args[1];
+    }
+  }
+}
+
 TEST(FixtureRun, FontCopy) {
   TempDir t;
   const std::string font = t / "some font.ttf";

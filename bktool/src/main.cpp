@@ -31,6 +31,7 @@ constexpr Command kCommands[] = {
     {"update-keygen", 2, cmd_update_keygen},
     {"update-sign", 3, cmd_update_sign},
     {"fixture", 3, cmd_fixture},
+    {"check", 3, cmd_check},
     {"chr", 3, cmd_chr},
     {"top10", 3, cmd_top10},
     {"dta", 3, cmd_dta},

@@ -10,6 +10,7 @@
 #include "freeset/mod.h"
 #include "png.h"
 #include "reader.h"
+#include "text.h"
 
 #include "freeset/util.h"
 
@@ -18,7 +19,7 @@ namespace bk_core::freeset::baked {
 std::span<const File> table() { return {}; }
 
 std::optional<std::span<const std::uint8_t>> find(std::span<const File> files, std::string_view path) {
-  std::string key = util::lower(path);
+  std::string key = bk_core::text::to_lower(path);
   std::replace(key.begin(), key.end(), '\\', '/');
   auto it = std::lower_bound(files.begin(), files.end(), key,
                              [](const File& f, const std::string& k) { return f.name < k; });

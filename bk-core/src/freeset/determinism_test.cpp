@@ -72,7 +72,7 @@ TEST(Determinism, SameBytesTwiceAndAcrossBuilds) {
 
   // Taken from a Release build; a Debug or sanitiser build must agree.
   EXPECT_EQ(first["fonts"].h, 0xd0007da2cb3c1b49ull) << std::hex << first["fonts"].h;
-  EXPECT_EQ(first["text"].h, 0x7342658bc555ecdbull) << std::hex << first["text"].h;
+  EXPECT_EQ(first["text"].h, 0x039d3224015bf8a9ull) << std::hex << first["text"].h;
   EXPECT_EQ(first["sounds"].h, 0x001edc9388669b8dull) << std::hex << first["sounds"].h;
   EXPECT_EQ(s.h, 0xa9f40414bda2a38cull) << std::hex << s.h;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <unordered_map>
 
+#include "text.h"
 #include "freeset/baked.h"
 #include "freeset/embed.h"
 #include "freeset/sound.h"
@@ -107,7 +108,9 @@ std::uint32_t theme_of(std::string_view p) {
 
 std::optional<Bytes> read(std::string_view path) {
   const Manifest& m = manifest();
-  auto it = m.map.find(util::lower(path));
+  // Callers may pass any letter case; pack paths are compared in the full
+  // Unicode lower case, like every other path of the system.
+  auto it = m.map.find(bk_core::text::to_lower(path));
   if (it == m.map.end()) return std::nullopt;
   if (it->second.kind == Source::Kind::Text) return read_text_file(it->second.index);
   return read_entry(m, it->second.index);
@@ -130,7 +133,7 @@ Result<Written> write_all(const std::filesystem::path& dir) {
 }
 
 std::optional<Expected> reference(std::string_view classic_path) {
-  std::string key = util::lower(classic_path);
+  std::string key = bk_core::text::to_lower(classic_path);
   std::replace(key.begin(), key.end(), '\\', '/');
   // The first entry of each lower-case name, built once.
   static const std::unordered_map<std::string, std::size_t> first = [] {

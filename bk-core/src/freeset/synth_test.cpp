@@ -128,6 +128,27 @@ TEST(Sound, EveryRecipeIsReachedAndSoxAgrees) {
   for (int r = 0; r < sound::kRecipes; ++r) EXPECT_GT(per_recipe[r], 0) << "recipe " << r << " is never reached";
   EXPECT_EQ(aliased, 7);
 
+  // The voices reach both pitches, every mood and the rasp.
+  std::map<std::string, int> voice;
+  auto has = [](std::string_view s, std::initializer_list<std::string_view> ws) {
+    for (auto w : ws)
+      if (s.find(w) != std::string_view::npos) return true;
+    return false;
+  };
+  for (const auto& e : m.entries) {
+    const std::string name = util::lower(e.name);
+    if (e.kind() != 'W' || sound::recipe(name) != sound::Recipe::Voice) continue;
+    const std::string f = name.substr(name.rfind('/') + 1);
+    voice[f.starts_with("f") || has(f, {"female", "fm", "princess", "model", "singer", "vexley"}) ? "high" : "low"]++;
+    if (has(f, {"dislike"})) voice["dislike"]++;
+    else if (has(f, {"happy", "lovely", "success", "good", "like", "yes", "celeb"})) voice["happy"]++;
+    else if (has(f, {"sad", "bad", "fail", "no", "ugly", "tired"})) voice["sad"]++;
+    else voice["plain"]++;
+    if (has(f, {"mad", "hard"})) voice["rasp"]++;
+  }
+  for (const char* k : {"high", "low", "dislike", "happy", "sad", "plain", "rasp"})
+    EXPECT_GT(voice[k], 0) << "voice " << k << " is never reached";
+
   TempDir dir;
   for (const char* path : {"sfx/Sounds/Celebs/Action Star Dislike.wav", "sfx/Sounds/Golf_Sfx/Putt.wav",
                            "sfx/Sounds/Music/Misc_Music/Harp Theme.wav"}) {

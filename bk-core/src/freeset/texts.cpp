@@ -152,7 +152,7 @@ const GolferRecord RECORDS[] = {
     {"dev longdrive.chr", "Engineer", "Dev Longdrive", 14, 17, 0,
      "An engineer who calculates launch angles on a pocket calculator and hits it miles, just never in a "
      "straight line.",
-     {"Systems check: all go!", "Right on spec!", "Under-engineered hole.", "Within tolerance.",
+     {"Systems check: all go!", "Right on target!", "Under-engineered hole.", "Within tolerance.",
       "This hole needs a redesign.", "A slight calibration error.", "Back to the drawing board.",
       "FORE! Projectile launched!", "Tree: unexpected obstacle.", "Ball waterproofing failed.",
       "An elegant piece of landscape design.", "Who signed off on that build?", "Wildlife in the test zone!",

@@ -21,16 +21,12 @@ template <typename Int>
 Int sat(float v) {
   if (std::isnan(v)) return 0;
   constexpr float lo = static_cast<float>(std::numeric_limits<Int>::min());
-  // The largest float strictly below 2^bits: converting max() rounds up to a
-  // power of two, which is out of range, so compare with >= against it.
+  // max() converts up to a power of two, itself out of range: hence >=.
   constexpr float hi = static_cast<float>(std::numeric_limits<Int>::max());
   if (v <= lo) return std::numeric_limits<Int>::min();
   if (v >= hi) return std::numeric_limits<Int>::max();
   return static_cast<Int>(v);
 }
-
-// Nearest integer, halves away from zero, as a float.
-inline float round_half_away(float v) { return std::round(v); }
 
 // Nearest integer with halves away from zero, saturating; NaN gives 0.
 template <typename Int>

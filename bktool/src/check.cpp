@@ -1,0 +1,94 @@
+// The folder check: judges every file of a kind the library reads and prints
+// each failure and a tally per extension. It never stops on a bad file.
+#include <sys/stat.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+
+#include "bmp.h"
+#include "commands.h"
+#include "flc.h"
+#include "formats.h"
+#include "fsutil.h"
+#include "pcx.h"
+#include "sound.h"
+#include "text.h"
+#include "tga.h"
+
+namespace bktool {
+namespace {
+
+using bk_core::Bytes;
+using bk_core::Status;
+
+// Turns any decoder's result into success or its error text; the decoded
+// value is dropped at once.
+template <typename R>
+Status verdict(const R& r) {
+  if (!r) return r.take_error();
+  return {};
+}
+
+// The judge of an extension, or nothing when files of that kind are skipped.
+// Stories are only the ".txt" files somewhere under a "Themes" folder.
+using Judge = Status (*)(const Bytes&);
+
+Judge judge_for(const std::string& ext, const std::string& path_text) {
+  namespace a = bk_core::assets;
+  namespace f = bk_core::formats;
+  static const std::map<std::string, Judge, std::less<>> kJudges = {
+      {".pcx", [](const Bytes& b) { return verdict(a::decode_pcx(b)); }},
+      {".tga", [](const Bytes& b) { return verdict(a::decode_tga(b)); }},
+      {".bmp", [](const Bytes& b) { return verdict(a::decode_bmp(b)); }},
+      {".flc", [](const Bytes& b) { return verdict(bk_core::flc::decode_flc(b)); }},
+      {".wav", [](const Bytes& b) { return verdict(a::decode_sound(b)); }},
+      {".chr", [](const Bytes& b) { return verdict(f::parse_character(b)); }},
+      {".glf", [](const Bytes& b) { return verdict(f::parse_character(b)); }},
+      {".pro", [](const Bytes& b) { return verdict(f::parse_character(b)); }},
+      {".sve", [](const Bytes& b) { return verdict(f::parse_top10(b)); }},
+      {".dta", [](const Bytes&) { return Status{}; }},
+  };
+  if (auto it = kJudges.find(ext); it != kJudges.end()) return it->second;
+  if (ext == ".txt" && path_text.find("Themes") != std::string::npos)
+    return [](const Bytes& b) { return verdict(f::parse_story(f::latin1(b))); };
+  return nullptr;
+}
+
+// The bytes of a regular file; anything else (a FIFO that would block the
+// run, a device that never ends) and a file that cannot be read are judged as
+// empty.
+Bytes contents(const std::filesystem::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
+  return bk_core::fsutil::imp::read(path).value_or(Bytes{});
+}
+
+struct Count {
+  std::uint32_t ok = 0;
+  std::uint32_t fail = 0;
+};
+
+}  // namespace
+
+void cmd_check(const Args& args) {
+  std::map<std::string, Count> tally;  // in byte order of the extensions
+  for (const auto& path : bk_core::fsutil::walk(args[2])) {
+    const std::string ext = bk_core::fsutil::ext_lower(path);
+    const std::string text = bk_core::text::utf8_lossy(path.string());
+    const Judge judge = judge_for(ext, text);
+    if (!judge) continue;
+    const Status judged = judge(contents(path));
+    Count& c = tally[ext];
+    if (judged) {
+      ++c.ok;
+    } else {
+      ++c.fail;
+      print("FAIL {}: {}", text, judged.error());
+    }
+  }
+  for (const auto& [ext, c] : tally) print("{:<5} ok={} fail={}", ext, c.ok, c.fail);
+}
+
+}  // namespace bktool
