@@ -1,7 +1,5 @@
 #include "kit.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "commands.h"
 #include "bmp.h"
+#include "commands.h"
 #include "freeset/mod.h"
 #include "fsutil.h"
 #include "kit_text.h"
@@ -90,7 +88,8 @@ std::vector<std::string> list(const fs::path& folder) {
 }
 
 std::optional<Original> original(const fs::path& path, std::string_view key) {
-  if (auto f = bk_core::freeset::reference(key); f && (f->kind == Expected::Kind::Alpha || f->kind == Expected::Kind::Palette))
+  if (auto f = bk_core::freeset::reference(key);
+      f && (f->kind == Expected::Kind::Alpha || f->kind == Expected::Kind::Palette))
     return std::nullopt;
   std::string lk = lower(key);
   if (starts_with(lk, "bodies/") || starts_with(lk, "heads/")) return std::nullopt;
