@@ -8,14 +8,16 @@
 #include "fsutil.h"
 #include "sprites.h"
 #include "text.h"
+#include "vfs.h"
 
 namespace bk_core::sprites {
 
 namespace {
 
-// Nothing in this program mounts the overlay, so the bytes come from the disk.
-// Interim until the overlay reads land: the system's text is the explanation.
-Result<Bytes> bytes_of(const std::filesystem::path& path) { return fsutil::imp::read_or_error(path); }
+std::optional<Bytes> bytes_of(const std::filesystem::path& path) {
+  if (auto o = vfs::read_override(path)) return o;
+  return fsutil::imp::read(path);
+}
 
 std::string shown(const std::filesystem::path& path) { return text::utf8_lossy(path.native()); }
 
@@ -24,7 +26,7 @@ std::string shown(const std::filesystem::path& path) { return text::utf8_lossy(p
 Result<Sprite> load_sprite(const std::filesystem::path& path, bool shadow,
                            const std::optional<std::filesystem::path>& palette_file) {
   auto bytes = bytes_of(path);
-  if (!bytes) return err(fmt::format("cannot read {} ({})", shown(path), bytes.error()));
+  if (!bytes) return err(fmt::format("cannot read {} ({})", shown(path), fsutil::why_unreadable(path)));
   auto flc = flc::decode_flc(*bytes);
   if (!flc) return err(fmt::format("{}: {}", shown(path), flc.error()));
   bytes->clear();

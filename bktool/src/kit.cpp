@@ -1,7 +1,5 @@
 #include "kit.h"
 
-#include <zlib.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -11,13 +9,19 @@
 
 #include <fmt/format.h>
 
+#include "bmp.h"
 #include "commands.h"
+#include "freeset/mod.h"
 #include "fsutil.h"
-#include "kit_deps.h"
 #include "kit_text.h"
 #include "packs.h"
+#include "pcx.h"
+#include "png.h"
+#include "scale.h"
 #include "sprites.h"
 #include "text.h"
+#include "tga.h"
+#include "vfs.h"
 
 namespace bktool::kit {
 
@@ -28,6 +32,7 @@ using bk_core::err;
 using bk_core::Result;
 using bk_core::Status;
 using bk_core::assets::Rgba;
+using bk_core::freeset::Expected;
 
 namespace {
 
@@ -39,6 +44,13 @@ bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.
 bool ends_with(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(s.size() - p.size()) == p; }
 
 std::string lower(std::string_view s) { return bk_core::text::to_lower(s); }
+
+// A classic picture by the ending of its lower-cased key: TGA, BMP, else PCX.
+Result<Rgba> decode_classic(ByteSpan bytes, std::string_view lower_key) {
+  if (ends_with(lower_key, ".tga")) return bk_core::assets::decode_tga(bytes);
+  if (ends_with(lower_key, ".bmp")) return bk_core::assets::decode_bmp(bytes);
+  return bk_core::assets::decode_pcx(bytes);
+}
 
 // The key of a path below a folder, or nothing when it does not lie below it.
 std::optional<std::string> key_of(const fs::path& folder, const fs::path& path) {
@@ -69,14 +81,15 @@ std::optional<std::string> read_text(const fs::path& p) {
 
 std::vector<std::string> list(const fs::path& folder) {
   std::vector<std::string> keys;
-  for (const fs::path& p : deps::walk(folder))
+  for (const fs::path& p : bk_core::fsutil::walk(folder))
     if (auto k = key_of(folder, p)) keys.push_back(std::move(*k));
   std::sort(keys.begin(), keys.end());
   return keys;
 }
 
 std::optional<Original> original(const fs::path& path, std::string_view key) {
-  if (auto f = deps::free_answer(key); f && (f->kind == deps::Free::Alpha || f->kind == deps::Free::Palette))
+  if (auto f = bk_core::freeset::reference(key);
+      f && (f->kind == Expected::Kind::Alpha || f->kind == Expected::Kind::Palette))
     return std::nullopt;
   std::string lk = lower(key);
   if (starts_with(lk, "bodies/") || starts_with(lk, "heads/")) return std::nullopt;
@@ -86,16 +99,16 @@ std::optional<Original> original(const fs::path& path, std::string_view key) {
     return Original{Original::Sprite{bk_core::hires::Grid::of(*sprite)}};
   }
   if (starts_with(lk, "flics/")) return std::nullopt;
-  auto bytes = deps::overlay_read(path);
+  auto bytes = bk_core::vfs::read_override(path);
   if (!bytes) bytes = bk_core::fsutil::imp::read(path);
   if (!bytes) return std::nullopt;
-  auto size = deps::picture_size(*bytes);
+  auto size = bk_core::hires::picture_size(*bytes);
   if (!size) return std::nullopt;
   return Original{Original::Picture{size->first, size->second}};
 }
 
 Status write_png(const fs::path& path, const Rgba& picture, bool reference) {
-  auto png = deps::encode_png(picture);
+  auto png = bk_core::png::encode_png(picture);
   if (!png) return err("empty picture");
   if (reference) return write(path, with_marker(*png));
   return write(path, *png);
@@ -115,16 +128,16 @@ struct Classic {
 // The free set's answer for a name, as the checker measures it: a picture,
 // a sheet, decisively nothing (alpha and palette sheets), or no answer.
 std::optional<std::optional<Classic>> from_free_set(const std::string& candidate) {
-  auto f = deps::free_answer(candidate);
+  auto f = bk_core::freeset::reference(candidate);
   if (!f) return std::nullopt;
   Classic c;
   c.candidate = candidate;
   switch (f->kind) {
-    case deps::Free::Picture:
-    case deps::Free::Overlay: c.width = f->width, c.height = f->height; return std::optional<Classic>(c);
-    case deps::Free::Texture: c.width = c.height = 64; return std::optional<Classic>(c);
-    case deps::Free::Sprite:
-      c.sheet = true, c.width = f->width, c.height = f->height, c.views = f->views, c.frames = f->frames;
+    case Expected::Kind::Picture:
+    case Expected::Kind::Overlay: c.width = f->w, c.height = f->h; return std::optional<Classic>(c);
+    case Expected::Kind::Texture: c.width = c.height = 64; return std::optional<Classic>(c);
+    case Expected::Kind::Sprite:
+      c.sheet = true, c.width = f->w, c.height = f->h, c.views = f->views, c.frames = f->frames;
       return std::optional<Classic>(c);
     default: return std::optional<Classic>();
   }
@@ -134,7 +147,7 @@ std::optional<Classic> find_classic(const std::string& base, const std::optional
   for (std::string_view ext : {".flc", ".pcx", ".tga", ".bmp", ".png"}) {
     std::string candidate = base + std::string(ext);
     if (game) {
-      fs::path p = deps::resolve(*game, candidate);
+      fs::path p = bk_core::fsutil::resolve(*game, candidate);
       if (bk_core::fsutil::imp::exists(p)) {
         auto o = original(p, candidate);
         if (!o) return std::nullopt;
@@ -164,7 +177,7 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
   if (is_reference(*bytes))
     return r.errors.push_back(
         fmt::format("{}: a reference picture of QX's art from the starter kit: it must not be in the pack", key));
-  auto picture = deps::decode_png(*bytes);
+  auto picture = bk_core::png::decode_png(*bytes);
   if (!picture)
     return r.errors.push_back(
         fmt::format("{}: not a PNG the game reads: save it as PNG, 8 bits per channel, RGBA, not interlaced", key));
@@ -232,8 +245,8 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
     std::size_t slash = base.rfind('/');
     std::string file = (slash == std::string::npos || slash == 0) ? palette + ".pcx"
                                                                    : base.substr(0, slash) + "/" + palette + ".pcx";
-    auto f = deps::free_answer(file);
-    if (!f || f->kind != deps::Free::Palette)
+    auto f = bk_core::freeset::reference(file);
+    if (!f || f->kind != Expected::Kind::Palette)
       r.warnings.push_back(fmt::format("{}: there is no palette file {} for this variant", key, file));
   }
 }
@@ -388,7 +401,7 @@ Result<std::string> hd_kit(const fs::path& game, const fs::path& out, std::uint3
     prefixes.push_back(a == std::string::npos ? std::string() : p.substr(a, b - a + 1));
   }
   std::vector<std::pair<std::string, fs::path>> files;
-  for (const fs::path& p : deps::walk(game)) {
+  for (const fs::path& p : bk_core::fsutil::walk(game)) {
     auto key = key_of(game, p);
     if (!key) continue;
     std::string lk = lower(*key);
@@ -412,11 +425,11 @@ Result<std::string> hd_kit(const fs::path& game, const fs::path& out, std::uint3
     if (auto* pic = std::get_if<Original::Picture>(&o->value)) {
       auto bytes = bk_core::fsutil::imp::read_or_error(path);
       if (!bytes) return err(fmt::format("{}: {}", key, bytes.error()));
-      auto decoded = deps::decode_classic(*bytes, lk);
+      auto decoded = decode_classic(*bytes, lk);
       if (!decoded) continue;
       if (auto big = too_big(key, std::uint64_t{decoded->width} * scale, std::uint64_t{decoded->height} * scale))
         return err(*big);
-      if (auto w = write_png(reference / (stem + ".png"), deps::upscale(*decoded, scale), true); !w)
+      if (auto w = write_png(reference / (stem + ".png"), bk_core::hires::upscale_nearest(*decoded, scale), true); !w)
         return w.take_error();
       checklist += fmt::format("{},{},{},{},{},,,,,,\n", name, csv_field(key),
                                starts_with(lk, "data/textures/") ? "texture" : "picture",
@@ -430,7 +443,7 @@ Result<std::string> hd_kit(const fs::path& game, const fs::path& out, std::uint3
       if (!sheet) return sheet.take_error();
       if (auto big = too_big(key, std::uint64_t{g.cols} * g.cell_w * scale, std::uint64_t{g.rows} * g.cell_h * scale))
         return err(*big);
-      if (auto w = write_png(reference / (stem + ".png"), deps::upscale(*sheet, scale), true); !w)
+      if (auto w = write_png(reference / (stem + ".png"), bk_core::hires::upscale_nearest(*sheet, scale), true); !w)
         return w.take_error();
       if (auto w = write_png(reference / (stem + ".guide.png"), guide(g, s), false); !w) return w.take_error();
       const std::int64_t cw = std::int64_t{g.cell_w} * s, ch = std::int64_t{g.cell_h} * s;

@@ -382,6 +382,17 @@ TEST(KitHd, SheetGuideAndRowAtScale4) {
   EXPECT_TRUE(clear_is_black);
 }
 
+TEST(KitHd, LinkLoopsEnd) {
+  TempDir t;
+  const fs::path g = t.path() / "g";
+  put(g / "Interface/Panel.pcx", picture(4, 4));
+  fs::create_directory_symlink("..", g / "Interface/up");
+  auto r = hd_kit(g, t.path() / "k", 1, {});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->substr(0, 26), "1 pictures and 0 sprites a");
+  EXPECT_EQ(list(g), (std::vector<std::string>{"Interface/Panel.pcx"}));
+}
+
 TEST(KitHd, TooLargeForThePngReader) {
   TempDir t;
   const fs::path g = t.path() / "g";
@@ -409,6 +420,37 @@ TEST(KitCheck, WithoutAGameFolderTheFreeSetMeasures) {
   EXPECT_EQ(r.errors, (std::vector<std::string>{"gfx/Interface/TitleBASE.png is 3x3: it replaces "
                                                 "Interface/TitleBASE.pcx (800x600), so at 2x it must be 1600x1200"}));
   EXPECT_TRUE(r.warnings.empty()) << r.warnings[0];
+}
+
+TEST(KitCheck, LicenceFilesAndCounting) {
+  const std::string placeholder = "LICENSE is still the kit's placeholder: replace it with the text of your licence";
+  const std::string missing = "no LICENSE file: add the full text of your art's licence as LICENSE";
+  struct Case {
+    std::string file;
+    std::string text;
+    std::vector<std::string> errors;
+  } cases[] = {
+      {"Licence.TXT", "MIT License", {}},
+      {"COPYING", "GPL", {}},
+      {"docs/LICENSE", "MIT License", {missing}},
+      {"LICENSE", "", {placeholder}},
+      {"LICENSE", " \n\t", {placeholder}},
+      {"LICENSE", "\xff\xfe not text", {placeholder}},
+      {"LICENSE", "Fine, but REPLACE THIS FILE later", {placeholder}},
+  };
+  for (const auto& c : cases) {
+    TempDir t;
+    put(t.path() / "pack.toml", std::string("[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"base\"\n"
+                                            "license = \"MIT\"\n"));
+    put(t.path() / c.file, c.text);
+    put(t.path() / "gfx/Flics/Trees/Oak.json", std::string("{}"));
+    put(t.path() / "gfx/notes.txt", std::string("x"));
+    put(t.path() / "gfx/Interface/TitleBASE.pcx", std::string("x"));  // at scale 1 only counted
+    Report r = pack_check(t.path(), std::nullopt);
+    EXPECT_EQ(r.errors, c.errors) << c.file << ": " << c.text;
+    EXPECT_EQ(r.files, 3u);
+    EXPECT_EQ(r.warnings, (std::vector<std::string>{"gfx/Flics/Trees/Oak.json: there is no sheet gfx/flics/trees/oak.png for it"}));
+  }
 }
 
 }  // namespace
