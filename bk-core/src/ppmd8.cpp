@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace bk_core::unpack {
 namespace {
 
@@ -21,9 +25,24 @@ std::uint8_t* Ppmd8::scratch(u32) {
 }
 
 bool Ppmd8::alloc(std::uint32_t size) {
-  // calloc leaves the pages of a large block untouched until the model uses
-  // them, so a large memory setting costs only what the stream needs.
-  base_ = static_cast<std::uint8_t*>(std::calloc(std::size_t{size} + 4, 1));
+  // The block's pages stay untouched until the model uses them, so a large
+  // memory setting costs only what the stream needs. The model jumps all over
+  // the block, so it is asked for in huge pages where the system offers them
+  // on request: in 4 KiB pages most context loads would also miss the TLB.
+  const std::size_t bytes = std::size_t{size} + 4;
+#ifdef __linux__
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  if (bytes >= 2 * kHuge) {
+    void* m = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return false;
+    map_ = m;
+    map_size_ = bytes + kHuge;
+    const auto begin = reinterpret_cast<std::uintptr_t>(m);
+    base_ = reinterpret_cast<std::uint8_t*>((begin + kHuge - 1) & ~(kHuge - 1));
+    madvise(base_, (bytes + kHuge - 1) & ~(kHuge - 1), MADV_HUGEPAGE);
+  }
+#endif
+  if (!base_) base_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
   if (!base_) return false;
   size_ = size;
   total_ = size + 4;
@@ -47,7 +66,15 @@ bool Ppmd8::alloc(std::uint32_t size) {
   return true;
 }
 
-Ppmd8::~Ppmd8() { std::free(base_); }
+Ppmd8::~Ppmd8() {
+#ifdef __linux__
+  if (map_) {
+    munmap(map_, map_size_);
+    return;
+  }
+#endif
+  std::free(base_);
+}
 
 void Ppmd8::init(unsigned max_order, unsigned restore_method) {
   max_order_ = max_order;

@@ -152,6 +152,8 @@ class Ppmd8 {
   void decode(u32 start, u32 size);
 
   std::uint8_t* base_ = nullptr;
+  void* map_ = nullptr;  // the mapping that holds the block, when mapped
+  std::size_t map_size_ = 0;
   u32 size_ = 0;
   u32 total_ = 0;  // size + 4
   bool bad_ = false;
