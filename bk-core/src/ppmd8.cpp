@@ -6,6 +6,16 @@
 #include <sys/mman.h>
 #endif
 
+// Under the address sanitizer the block comes from the ordinary heap, whose
+// guard zones show any access past its end.
+#if defined(__SANITIZE_ADDRESS__)
+#define BK_PPMD_HEAP_ONLY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BK_PPMD_HEAP_ONLY 1
+#endif
+#endif
+
 namespace bk_core::unpack {
 namespace {
 
@@ -30,7 +40,7 @@ bool Ppmd8::alloc(std::uint32_t size) {
   // the block, so it is asked for in huge pages where the system offers them
   // on request: in 4 KiB pages most context loads would also miss the TLB.
   const std::size_t bytes = std::size_t{size} + 4;
-#ifdef __linux__
+#if defined(__linux__) && !defined(BK_PPMD_HEAP_ONLY)
   constexpr std::size_t kHuge = std::size_t{2} << 20;
   if (bytes >= 2 * kHuge) {
     void* m = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
