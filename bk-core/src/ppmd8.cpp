@@ -49,7 +49,7 @@ bool Ppmd8::alloc(std::uint32_t size) {
     map_size_ = bytes + kHuge;
     const auto begin = reinterpret_cast<std::uintptr_t>(m);
     base_ = reinterpret_cast<std::uint8_t*>((begin + kHuge - 1) & ~(kHuge - 1));
-    madvise(base_, (bytes + kHuge - 1) & ~(kHuge - 1), MADV_HUGEPAGE);
+    madvise(base_, static_cast<std::size_t>(begin + map_size_ - reinterpret_cast<std::uintptr_t>(base_)), MADV_HUGEPAGE);
   }
 #endif
   if (!base_) base_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
