@@ -2,6 +2,20 @@
 
 #include <cstdlib>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+// Under the address sanitizer the block comes from the ordinary heap, whose
+// guard zones show any access past its end.
+#if defined(__SANITIZE_ADDRESS__)
+#define BK_PPMD_HEAP_ONLY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BK_PPMD_HEAP_ONLY 1
+#endif
+#endif
+
 namespace bk_core::unpack {
 namespace {
 
@@ -21,9 +35,24 @@ std::uint8_t* Ppmd8::scratch(u32) {
 }
 
 bool Ppmd8::alloc(std::uint32_t size) {
-  // calloc leaves the pages of a large block untouched until the model uses
-  // them, so a large memory setting costs only what the stream needs.
-  base_ = static_cast<std::uint8_t*>(std::calloc(std::size_t{size} + 4, 1));
+  // The block's pages stay untouched until the model uses them, so a large
+  // memory setting costs only what the stream needs. The model jumps all over
+  // the block, so it is asked for in huge pages where the system offers them
+  // on request: in 4 KiB pages most context loads would also miss the TLB.
+  const std::size_t bytes = std::size_t{size} + 4;
+#if defined(__linux__) && !defined(BK_PPMD_HEAP_ONLY)
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  if (bytes >= 2 * kHuge) {
+    void* m = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return false;
+    map_ = m;
+    map_size_ = bytes + kHuge;
+    const auto begin = reinterpret_cast<std::uintptr_t>(m);
+    base_ = reinterpret_cast<std::uint8_t*>((begin + kHuge - 1) & ~(kHuge - 1));
+    madvise(base_, static_cast<std::size_t>(begin + map_size_ - reinterpret_cast<std::uintptr_t>(base_)), MADV_HUGEPAGE);
+  }
+#endif
+  if (!base_) base_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
   if (!base_) return false;
   size_ = size;
   total_ = size + 4;
@@ -47,7 +76,15 @@ bool Ppmd8::alloc(std::uint32_t size) {
   return true;
 }
 
-Ppmd8::~Ppmd8() { std::free(base_); }
+Ppmd8::~Ppmd8() {
+#ifdef __linux__
+  if (map_) {
+    munmap(map_, map_size_);
+    return;
+  }
+#endif
+  std::free(base_);
+}
 
 void Ppmd8::init(unsigned max_order, unsigned restore_method) {
   max_order_ = max_order;
@@ -803,13 +840,13 @@ void Ppmd8::update2() {
 
 // ---- range decoder ----
 
-bool Ppmd8::threshold(u32 total, u32& count) {
+inline bool Ppmd8::threshold(u32 total, u32& count) {
   if (total == 0 || (range /= total) == 0) return false;
   count = code / range;
   return true;
 }
 
-void Ppmd8::decode(u32 start, u32 size) {
+inline void Ppmd8::decode(u32 start, u32 size) {
   start *= range;
   low += start;
   code -= start;
@@ -827,49 +864,57 @@ void Ppmd8::decode(u32 start, u32 size) {
 
 int Ppmd8::decode_symbol() {
   std::uint8_t mask[256];
-  u32 mc = min_context_;
-  if (ns(mc) != 0) {
-    u32 s = stats(mc);
+  // A context and its state array are checked once when reached; the
+  // fields read from them afterwards need no check of their own.
+  const std::uint8_t* cp = view(min_context_, kUnit);
+  if (!cp) return -2;
+  if (cp[0] != 0) {
+    const unsigned n = cp[0];
+    const u32 st = ld32(cp + 4);
+    const std::uint8_t* p = view(st, (n + 1) * 6u);
+    if (!p) return -2;
+    const u32 sm = ld16(cp + 2);
     u32 count;
-    if (!threshold(summ(mc), count)) return -2;
-    u32 hi = freq(s);
+    if (!threshold(sm, count)) return -2;
+    u32 hi = p[1];
     if (count < hi) {
       decode(0, hi);
-      found_state_ = s;
-      int symbol = sym(s);
+      found_state_ = st;
+      prefetch_successor(p);
+      int symbol = p[0];
       update1_0();
       return bad_ ? -2 : symbol;
     }
     prev_success_ = 0;
-    unsigned i = ns(mc);
-    do {
-      s += 6;
-      if ((hi += freq(s)) > count) {
-        decode(hi - freq(s), freq(s));
-        found_state_ = s;
-        int symbol = sym(s);
+    for (unsigned k = 1; k <= n; ++k) {
+      const std::uint8_t* s = p + k * 6;
+      if ((hi += s[1]) > count) {
+        decode(hi - s[1], s[1]);
+        found_state_ = st + k * 6;
+        prefetch_successor(s);
+        int symbol = s[0];
         update1();
         return bad_ ? -2 : symbol;
       }
-    } while (--i);
-    if (count >= summ(mc)) return -2;
-    decode(hi, summ(mc) - hi);
+    }
+    if (count >= sm) return -2;
+    decode(hi, sm - hi);
     std::memset(mask, 0xFF, sizeof mask);
-    u32 st = stats(mc);
-    for (unsigned k = 0; k <= ns(mc); ++k) mask[sym(st + k * 6)] = 0;
+    for (unsigned k = 0; k <= n; ++k) mask[p[k * 6]] = 0;
   } else {
-    u32 os = one_state(mc);
-    unsigned f = freq(os);
+    const std::uint8_t* os = cp + 2;
+    unsigned f = os[1];
     unsigned row = f ? ns2indx_[f - 1] : 99;
-    unsigned col = ns2bsindx_[ns(suffix(mc))] + prev_success_ + flags(mc) + ((run_length_ >> 26) & 0x20);
+    unsigned col = ns2bsindx_[ns(ld32(cp + 8))] + prev_success_ + cp[1] + ((run_length_ >> 26) & 0x20);
     if (row >= 25 || col >= 64) return -2;
     std::uint16_t& prob = bin_summ_[row][col];
     range >>= 14;
     if (code / range < prob) {
       decode(0, prob);
       prob = static_cast<std::uint16_t>(prob + (1 << 7) - ((prob + 32) >> 7));
-      found_state_ = os;
-      int symbol = sym(os);
+      found_state_ = one_state(min_context_);
+      prefetch_successor(os);
+      int symbol = os[0];
       update_bin();
       return bad_ ? -2 : symbol;
     }
@@ -877,42 +922,45 @@ int Ppmd8::decode_symbol() {
     prob = static_cast<std::uint16_t>(prob - ((prob + 32) >> 7));
     init_esc_ = kExpEscape[prob >> 10];
     std::memset(mask, 0xFF, sizeof mask);
-    mask[sym(os)] = 0;
+    mask[os[0]] = 0;
     prev_success_ = 0;
   }
-  u32 ps[256];
+  const std::uint8_t* ps[256];
   for (;;) {
-    unsigned masked = ns(min_context_);
+    const unsigned masked = cp[0];
     unsigned steps = 0;
     do {
       if (++steps > 4096) return -2;  // a suffix chain this long is a damaged model
       order_fall_++;
-      u32 sfx = suffix(min_context_);
+      u32 sfx = ld32(cp + 8);
       if (!sfx) return -1;
       min_context_ = sfx;
-    } while (ns(min_context_) == masked && !bad_);
+      cp = view(sfx, kUnit);
+      if (!cp) return -2;
+    } while (cp[0] == masked);
     if (bad_) return -2;
-    mc = min_context_;
-    unsigned n = ns(mc);
+    const unsigned n = cp[0];
     if (n < masked) return -2;
-    unsigned num = n - masked;
+    const unsigned num = n - masked;
+    const u32 st = ld32(cp + 4);
+    const std::uint8_t* p = view(st, (n + 1) * 6u);
+    if (!p) return -2;
     u32 hi = 0;
-    u32 s = stats(mc);
     unsigned got = 0;
-    while (got != num) {
-      if (bad_) return -2;
-      std::uint8_t sy = sym(s);
-      if (mask[sy]) {
-        hi += freq(s);
+    // The symbols still unmasked lie among the context's own states; looking
+    // past them means a damaged model.
+    for (const std::uint8_t *s = p, *end = p + (n + 1) * 6; got != num; s += 6) {
+      if (s == end) return -2;
+      if (mask[s[0]]) {
+        hi += s[1];
         ps[got++] = s;
       }
-      s += 6;
     }
     See* see;
     u32 freq_sum;
     if (n != 0xFF) {
       unsigned row = ns2indx_[n + 2] - 3u;
-      unsigned col = (summ(mc) > 11 * (n + 1)) + 2 * (2 * n < static_cast<unsigned>(ns(suffix(mc))) + masked) + flags(mc);
+      unsigned col = (ld16(cp + 2) > 11 * (n + 1)) + 2 * (2 * n < static_cast<unsigned>(ns(ld32(cp + 8))) + masked) + cp[1];
       if (row >= 24 || col >= 32) return -2;
       see = &see_[row][col];
       unsigned r = see->summ >> see->shift;
@@ -928,22 +976,22 @@ int Ppmd8::decode_symbol() {
     if (count < hi) {
       unsigned k = 0;
       hi = 0;
-      while ((hi += freq(ps[k])) <= count) ++k;
-      s = ps[k];
-      decode(hi - freq(s), freq(s));
+      while ((hi += ps[k][1]) <= count) ++k;
+      const std::uint8_t* s = ps[k];
+      decode(hi - s[1], s[1]);
       if (see->shift < 7 && --see->count == 0) {
         see->summ = static_cast<std::uint16_t>(see->summ << 1);
         see->count = static_cast<std::uint8_t>(3 << see->shift++);
       }
-      found_state_ = s;
-      int symbol = sym(s);
+      found_state_ = st + static_cast<u32>(s - p);
+      int symbol = s[0];
       update2();
       return bad_ ? -2 : symbol;
     }
     if (count >= freq_sum) return -2;
     decode(hi, freq_sum - hi);
     see->summ = static_cast<std::uint16_t>(see->summ + freq_sum);
-    for (unsigned k = 0; k < num; ++k) mask[sym(ps[k])] = 0;
+    for (unsigned k = 0; k < num; ++k) mask[ps[k][0]] = 0;
   }
 }
 

@@ -52,6 +52,7 @@ class Ppmd8 {
  private:
   using u32 = std::uint32_t;
   static constexpr unsigned kIndexes = 38;
+  static constexpr unsigned kUnitBytes = 12;
 
   // Checked view of `len` bytes at `off`; a view outside the block marks the
   // model damaged and gives a zeroed scratch area instead.
@@ -60,6 +61,21 @@ class Ppmd8 {
     return base_ + off;
   }
   std::uint8_t* scratch(u32 off);
+  // Checked view of `len` bytes at `off`; nullptr, and the model marked
+  // damaged, when they leave the block.
+  const std::uint8_t* view(u32 off, std::uint64_t len) {
+    if (off + len > total_) {
+      bad_ = true;
+      return nullptr;
+    }
+    return base_ + off;
+  }
+  // Starts loading the context a state leads to, which is most often the
+  // next one to decode in, while the model is updated.
+  void prefetch_successor(const std::uint8_t* state) const {
+    u32 s = ld32(state + 2);
+    if (s < total_ - kUnitBytes) __builtin_prefetch(base_ + s);
+  }
   static u32 ld32(const std::uint8_t* p) {
     u32 v;
     std::memcpy(&v, p, 4);
@@ -148,10 +164,12 @@ class Ppmd8 {
   u32 find(u32 c, std::uint8_t symbol);
 
   // Range decoder steps.
-  bool threshold(u32 total, u32& count);
-  void decode(u32 start, u32 size);
+  [[gnu::always_inline]] bool threshold(u32 total, u32& count);
+  [[gnu::always_inline]] void decode(u32 start, u32 size);
 
   std::uint8_t* base_ = nullptr;
+  void* map_ = nullptr;  // the mapping that holds the block, when mapped
+  std::size_t map_size_ = 0;
   u32 size_ = 0;
   u32 total_ = 0;  // size + 4
   bool bad_ = false;
