@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "sprites.h"
+#include "text.h"
 
 #include <fmt/format.h>
 
@@ -366,45 +367,13 @@ class Reader {
   std::size_t i_ = 0;
 };
 
-// Index of the first byte that does not begin a well-formed UTF-8 sequence;
-// the text's size when every sequence is well-formed.
-std::size_t first_bad_utf8(std::string_view s) {
-  std::size_t i = 0;
-  auto cont = [&](std::size_t k) { return k < s.size() && (static_cast<unsigned char>(s[k]) & 0xC0) == 0x80; };
-  while (i < s.size()) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    std::size_t len;
-    std::uint32_t cp;
-    if (c < 0x80) {
-      ++i;
-      continue;
-    } else if (c >= 0xC2 && c <= 0xDF) {
-      len = 2, cp = c & 0x1Fu;
-    } else if (c >= 0xE0 && c <= 0xEF) {
-      len = 3, cp = c & 0x0Fu;
-    } else if (c >= 0xF0 && c <= 0xF4) {
-      len = 4, cp = c & 0x07u;
-    } else {
-      return i;
-    }
-    for (std::size_t k = 1; k < len; ++k) {
-      if (!cont(i + k)) return i;
-      cp = (cp << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3Fu);
-    }
-    if ((len == 3 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) || (len == 4 && (cp < 0x10000 || cp > 0x10FFFF)))
-      return i;
-    i += len;
-  }
-  return i;
-}
-
 bool in(std::uint32_t v, std::uint32_t lo, std::uint32_t hi) { return v >= lo && v <= hi; }
 
 }  // namespace
 
 Result<SheetJson> SheetJson::parse(std::string_view text) {
   Reader r(text);
-  if (std::size_t bad = first_bad_utf8(text); bad < text.size()) return err("invalid unicode code point" + r.where(bad));
+  if (std::size_t bad = bk_core::text::first_invalid_utf8(text); bad < text.size()) return err("invalid unicode code point" + r.where(bad));
   SheetJson out;
   if (auto f = r.document(out)) return err(f->text + r.where(f->at));
   if ((out.views && !in(*out.views, 1, 256)) || (out.frames && !in(*out.frames, 1, 256)) ||

@@ -50,15 +50,17 @@ std::size_t next_sequence(std::string_view s, std::size_t i, std::size_t& bad) {
 
 }  // namespace
 
-bool is_utf8(std::string_view bytes) {
+std::size_t first_invalid_utf8(std::string_view bytes) {
   std::size_t i = 0, bad = 0;
   while (i < bytes.size()) {
     std::size_t n = next_sequence(bytes, i, bad);
-    if (n == 0) return false;
+    if (n == 0) return i;
     i += n;
   }
-  return true;
+  return i;
 }
+
+bool is_utf8(std::string_view bytes) { return first_invalid_utf8(bytes) == bytes.size(); }
 
 std::string utf8_lossy(std::string_view bytes) {
   if (is_utf8(bytes)) return std::string(bytes);

@@ -10,6 +10,10 @@ namespace bk_core::text {
 // True when the bytes are well-formed UTF-8.
 bool is_utf8(std::string_view bytes);
 
+// Offset of the first byte that does not begin a well-formed UTF-8 sequence;
+// the size of the bytes when all of them are well-formed.
+std::size_t first_invalid_utf8(std::string_view bytes);
+
 // The bytes as UTF-8 text, every invalid sequence (each maximal ill-formed
 // subpart) replaced by U+FFFD.
 std::string utf8_lossy(std::string_view bytes);

@@ -11,6 +11,8 @@ TEST(Text, Utf8Validation) {
   EXPECT_TRUE(is_utf8("\xc3\xa9\xe2\x82\xac\xf0\x9f\x98\x80"));
   for (const char* bad : {"\xff", "\xc3", "\xe2\x82", "\xed\xa0\x80", "\xc0\xaf", "\xf4\x90\x80\x80", "\x80"})
     EXPECT_FALSE(is_utf8(bad)) << bad;
+  EXPECT_EQ(first_invalid_utf8("ab\xc3\xa9z\xe2\x82"), 5u);
+  EXPECT_EQ(first_invalid_utf8("ab"), 2u);
 }
 
 TEST(Text, LossyReplacesMaximalSubparts) {
