@@ -2,7 +2,7 @@
 // outside the data.
 #include <cstdlib>
 
-#include "bmp.h"
+#include "codecs/bmp.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto r = bk_core::assets::decode_bmp({data, size});

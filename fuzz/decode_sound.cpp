@@ -1,7 +1,7 @@
 // Any bytes through the sound entry: WAV, RIFX, RF64, AIFF, Ogg and MPEG.
 #include <cstdlib>
 
-#include "sound.h"
+#include "codecs/sound.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto r = bk_core::assets::decode_sound(bk_core::ByteSpan(data, size));

@@ -1,7 +1,7 @@
 // Any bytes: an error text or an animation of whole frames.
 #include <cstdlib>
 
-#include "flc.h"
+#include "codecs/flc.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto r = bk_core::flc::decode_flc({data, size});

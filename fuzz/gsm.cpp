@@ -1,7 +1,7 @@
 // GSM 06.10 data in 65-byte WAV blocks.
 #include <cstdlib>
 
-#include "gsm.h"
+#include "codecs/gsm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const auto out = bk_core::gsm::decode_wav49(bk_core::ByteSpan(data, size));

@@ -1,4 +1,4 @@
-#include "unpack.h"
+#include "files/unpack.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* p, std::size_t n) {

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include "adpcm.h"
+#include "codecs/adpcm.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   if (size < 1) return 0;

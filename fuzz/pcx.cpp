@@ -2,7 +2,7 @@
 // outside the data.
 #include <cstdlib>
 
-#include "pcx.h"
+#include "codecs/pcx.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto r = bk_core::assets::decode_pcx({data, size});

@@ -2,8 +2,8 @@
 // that decodes must survive a write and read back unchanged.
 #include <cstdlib>
 
-#include "png.h"
-#include "scale.h"
+#include "codecs/png.h"
+#include "codecs/scale.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const bk_core::ByteSpan bytes(data, size);

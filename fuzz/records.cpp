@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "formats.h"
-#include "lang.h"
+#include "data/formats.h"
+#include "data/lang.h"
 #include "text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

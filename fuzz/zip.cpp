@@ -1,4 +1,4 @@
-#include "zip.h"
+#include "files/zip.h"
 
 // A whole archive: the index is built and every entry whose stated size is
 // at most 1 MiB is read (a larger stated size only bounds the output by it).

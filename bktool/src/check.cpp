@@ -7,15 +7,15 @@
 #include <map>
 #include <string>
 
-#include "bmp.h"
+#include "codecs/bmp.h"
 #include "commands.h"
-#include "flc.h"
-#include "formats.h"
-#include "fsutil.h"
-#include "pcx.h"
-#include "sound.h"
+#include "codecs/flc.h"
+#include "data/formats.h"
+#include "files/fsutil.h"
+#include "codecs/pcx.h"
+#include "codecs/sound.h"
 #include "text.h"
-#include "tga.h"
+#include "codecs/tga.h"
 
 namespace bktool {
 namespace {

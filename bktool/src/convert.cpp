@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "assets.h"
-#include "bmp.h"
+#include "codecs/bmp.h"
 #include "commands.h"
-#include "flc.h"
-#include "fsutil.h"
-#include "pcx.h"
-#include "png.h"
-#include "tga.h"
+#include "codecs/flc.h"
+#include "files/fsutil.h"
+#include "codecs/pcx.h"
+#include "codecs/png.h"
+#include "codecs/tga.h"
 
 namespace bktool {
 namespace {

@@ -2,9 +2,9 @@
 
 #include <fstream>
 
-#include "flc_sample.h"
-#include "pcx.h"
-#include "png.h"
+#include "codecs/flc_sample.h"
+#include "codecs/pcx.h"
+#include "codecs/png.h"
 #include "test_run.h"
 
 namespace {

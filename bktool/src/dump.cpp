@@ -4,8 +4,8 @@
 #include <string_view>
 
 #include "commands.h"
-#include "data.h"
-#include "fsutil.h"
+#include "data/data.h"
+#include "files/fsutil.h"
 
 namespace bktool {
 namespace {

@@ -4,7 +4,7 @@
 
 #include <fstream>
 
-#include "data.h"
+#include "data/data.h"
 #include "test_run.h"
 #include "test_toml.h"
 

@@ -9,7 +9,7 @@
 #include <fmt/format.h>
 
 #include "commands.h"
-#include "fsutil.h"
+#include "files/fsutil.h"
 
 namespace bktool::fixture {
 namespace fs = std::filesystem;

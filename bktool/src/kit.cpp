@@ -9,19 +9,19 @@
 
 #include <fmt/format.h>
 
-#include "bmp.h"
+#include "codecs/bmp.h"
 #include "commands.h"
 #include "freeset/mod.h"
-#include "fsutil.h"
+#include "files/fsutil.h"
 #include "kit_text.h"
-#include "packs.h"
-#include "pcx.h"
-#include "png.h"
-#include "scale.h"
-#include "sprites.h"
+#include "files/packs.h"
+#include "codecs/pcx.h"
+#include "codecs/png.h"
+#include "codecs/scale.h"
+#include "codecs/sprites.h"
 #include "text.h"
-#include "tga.h"
-#include "vfs.h"
+#include "codecs/tga.h"
+#include "files/vfs.h"
 
 namespace bktool::kit {
 

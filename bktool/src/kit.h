@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "assets.h"
-#include "hires_sheet.h"
+#include "codecs/hires_sheet.h"
 #include "reader.h"
 #include "result.h"
 

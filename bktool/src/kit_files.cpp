@@ -7,7 +7,7 @@
 
 #include <fmt/format.h>
 
-#include "fsutil.h"
+#include "files/fsutil.h"
 #include "kit.h"
 
 namespace bktool::kit {

@@ -11,7 +11,7 @@
 
 #include "fixture.h"
 #include "kit_test_util.h"
-#include "png.h"
+#include "codecs/png.h"
 #include "main.h"
 #include "test_run.h"
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kit.h"
-#include "packs.h"
+#include "files/packs.h"
 
 namespace bktool::kit {
 namespace {

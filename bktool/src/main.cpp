@@ -8,7 +8,7 @@
 #include <new>
 
 #include "commands.h"
-#include "fsutil.h"
+#include "files/fsutil.h"
 #include "text.h"
 
 namespace bktool {

@@ -3,8 +3,8 @@
 #include <string>
 
 #include "commands.h"
-#include "formats.h"
-#include "png.h"
+#include "data/formats.h"
+#include "codecs/png.h"
 
 namespace bktool {
 namespace {

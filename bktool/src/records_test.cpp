@@ -4,7 +4,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "pcx.h"
+#include "codecs/pcx.h"
 #include "test_run.h"
 
 namespace {

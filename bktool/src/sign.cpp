@@ -10,7 +10,7 @@
 #include <string>
 
 #include "commands.h"
-#include "fsutil.h"
+#include "files/fsutil.h"
 #include "text.h"
 
 namespace bktool {

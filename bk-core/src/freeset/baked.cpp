@@ -8,7 +8,7 @@
 
 #include "freeset/enc.h"
 #include "freeset/mod.h"
-#include "png.h"
+#include "codecs/png.h"
 #include "reader.h"
 #include "text.h"
 

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "flc.h"
+#include "codecs/flc.h"
 #include "freeset/mod.h"
 
 using namespace bk_core;

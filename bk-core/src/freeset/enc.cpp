@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "freeset/util.h"
-#include "pcx.h"
+#include "codecs/pcx.h"
 
 namespace bk_core::freeset::enc {
 namespace {

@@ -7,7 +7,7 @@
 #include <cstring>
 #include <fstream>
 
-#include "flc.h"
+#include "codecs/flc.h"
 #include "test_run.h"
 
 using namespace bk_core;

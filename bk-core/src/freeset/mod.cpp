@@ -11,7 +11,7 @@
 #include "freeset/sound.h"
 #include "freeset/texts.h"
 #include "freeset/util.h"
-#include "fsutil.h"
+#include "files/fsutil.h"
 
 namespace bk_core::freeset {
 namespace {

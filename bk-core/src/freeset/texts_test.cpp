@@ -5,7 +5,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "formats.h"
+#include "data/formats.h"
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
 

@@ -1,0 +1,352 @@
+#include "codecs/png.h"
+
+#include <webp/decode.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+
+#include "files/fsutil.h"
+
+namespace bk_core::png {
+namespace {
+
+constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+constexpr std::uint32_t kMaxSide = 16384;
+
+// The reflected CRC-32 table of the PNG chunk checksum.
+constexpr std::array<std::uint32_t, 256> make_crc_table() {
+  std::array<std::uint32_t, 256> t{};
+  for (std::uint32_t n = 0; n < 256; ++n) {
+    std::uint32_t c = n;
+    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+    t[n] = c;
+  }
+  return t;
+}
+constexpr std::array<std::uint32_t, 256> kCrcTable = make_crc_table();
+
+void put_u32be(Bytes& out, std::uint32_t v) {
+  out.push_back(static_cast<std::uint8_t>(v >> 24));
+  out.push_back(static_cast<std::uint8_t>(v >> 16));
+  out.push_back(static_cast<std::uint8_t>(v >> 8));
+  out.push_back(static_cast<std::uint8_t>(v));
+}
+
+// Appends one chunk: length, type, data, CRC-32 over type and data.
+void chunk(Bytes& out, const std::array<std::uint32_t, 256>& table, const char type[4], ByteSpan data) {
+  put_u32be(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  out.insert(out.end(), type, type + 4);
+  out.insert(out.end(), data.begin(), data.end());
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = start; i < out.size(); ++i) crc = table[(crc ^ out[i]) & 0xFF] ^ (crc >> 8);
+  put_u32be(out, crc ^ 0xFFFFFFFFu);
+}
+
+// What the chunk walk, decompression and unfiltering leave behind.
+struct Raw {
+  Bytes palette;
+  Bytes transparency;
+  Bytes pixels;  // height rows of width * bytes-per-pixel bytes, no filter bytes
+  std::uint32_t width = 0;
+  std::uint32_t height = 0;
+  unsigned channels = 0;
+  std::uint8_t colour_type = 0;
+  std::uint8_t depth = 0;
+};
+
+unsigned channels_of(std::uint8_t colour_type) {
+  switch (colour_type) {
+    case 0: return 1;
+    case 2: return 3;
+    case 3: return 1;
+    case 4: return 2;
+    case 6: return 4;
+    default: return 0;
+  }
+}
+
+// Inflates a zlib stream, stopping once `need` bytes are out (later bytes are
+// never looked at). The buffer never exceeds what the compressed data could
+// expand to, so a small file cannot reserve a large picture's worth of memory.
+std::optional<Bytes> inflate_capped(ByteSpan in, std::uint64_t need) {
+  // Deflate expands at most 1032 to 1; anything beyond that cannot be produced.
+  const std::uint64_t bound = std::uint64_t{in.size()} * 1032 + 64;
+  const std::uint64_t cap = std::min(need, bound);
+  if (cap > std::numeric_limits<std::size_t>::max()) return std::nullopt;
+  Bytes out(static_cast<std::size_t>(cap));
+  z_stream zs{};
+  if (inflateInit(&zs) != Z_OK) return std::nullopt;
+  std::uint64_t in_pos = 0, out_pos = 0;
+  constexpr std::uint64_t kStep = 1u << 30;
+  bool failed = false;
+  while (out_pos < cap) {
+    if (zs.avail_in == 0 && in_pos < in.size()) {
+      const std::uint64_t n = std::min<std::uint64_t>(in.size() - in_pos, kStep);
+      zs.next_in = const_cast<Bytef*>(in.data() + in_pos);
+      zs.avail_in = static_cast<uInt>(n);
+      in_pos += n;
+    }
+    const std::uint64_t room = std::min<std::uint64_t>(cap - out_pos, kStep);
+    zs.next_out = out.data() + out_pos;
+    zs.avail_out = static_cast<uInt>(room);
+    const int rc = inflate(&zs, Z_NO_FLUSH);
+    out_pos += room - zs.avail_out;
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK) {  // damaged, or out of input before the end
+      failed = true;
+      break;
+    }
+  }
+  inflateEnd(&zs);
+  if (failed || out_pos < need) return std::nullopt;
+  return out;
+}
+
+inline std::uint8_t paeth(int a, int b, int c) {
+  const int p = a + b - c;
+  const int pa = p > a ? p - a : a - p;
+  const int pb = p > b ? p - b : b - p;
+  const int pc = p > c ? p - c : c - p;
+  if (pa <= pb && pa <= pc) return static_cast<std::uint8_t>(a);
+  if (pb <= pc) return static_cast<std::uint8_t>(b);
+  return static_cast<std::uint8_t>(c);
+}
+
+// Unfilters in place: row y's filtered bytes sit at y * (R + 1) + 1 and its
+// result goes to y * R, which never overtakes the bytes still to be read.
+bool unfilter(std::uint8_t* buf, std::size_t row, std::uint32_t height, std::size_t bpp) {
+  for (std::uint32_t y = 0; y < height; ++y) {
+    const std::uint8_t* src = buf + std::size_t{y} * (row + 1);
+    const std::uint8_t filter = src[0];
+    ++src;
+    std::uint8_t* dst = buf + std::size_t{y} * row;
+    const std::uint8_t* up = y ? dst - row : nullptr;
+    switch (filter) {
+      case 0:
+        std::memmove(dst, src, row);
+        break;
+      case 1:
+        for (std::size_t i = 0; i < row; ++i)
+          dst[i] = static_cast<std::uint8_t>(src[i] + (i >= bpp ? dst[i - bpp] : 0));
+        break;
+      case 2:
+        if (up)
+          for (std::size_t i = 0; i < row; ++i) dst[i] = static_cast<std::uint8_t>(src[i] + up[i]);
+        else
+          std::memmove(dst, src, row);
+        break;
+      case 3:
+        for (std::size_t i = 0; i < row; ++i) {
+          const unsigned a = i >= bpp ? dst[i - bpp] : 0;
+          const unsigned b = up ? up[i] : 0;
+          dst[i] = static_cast<std::uint8_t>(src[i] + ((a + b) >> 1));
+        }
+        break;
+      case 4:
+        if (up) {
+          for (std::size_t i = 0; i < bpp && i < row; ++i) dst[i] = static_cast<std::uint8_t>(src[i] + up[i]);
+          for (std::size_t i = bpp; i < row; ++i)
+            dst[i] = static_cast<std::uint8_t>(src[i] + paeth(dst[i - bpp], up[i], up[i - bpp]));
+        } else {
+          // Without a row above the predictor is always the left byte.
+          for (std::size_t i = 0; i < row; ++i)
+            dst[i] = static_cast<std::uint8_t>(src[i] + (i >= bpp ? dst[i - bpp] : 0));
+        }
+        break;
+      default:
+        return false;
+    }
+  }
+  return true;
+}
+
+std::optional<Raw> png_raw(ByteSpan bytes) {
+  if (!has_signature(bytes) || bytes.size() < 16) return std::nullopt;
+  Raw raw;
+  Bytes idat;
+  Reader r(bytes);
+  std::uint64_t pos = 8;
+  while (bytes.size() - pos >= 8) {
+    r.seek(pos);
+    const std::uint64_t len = r.u32be();
+    ByteSpan type = r.take(4);
+    if (pos + 8 + len > bytes.size()) return std::nullopt;
+    ByteSpan data = bytes.subspan(static_cast<std::size_t>(pos + 8), static_cast<std::size_t>(len));
+    auto is = [&](const char* t) { return std::memcmp(type.data(), t, 4) == 0; };
+    if (is("IHDR")) {
+      if (len < 13) return std::nullopt;
+      const std::uint8_t depth = data[8], colour = data[9], interlace = data[12];
+      if ((depth != 8 && depth != 16) || (depth == 16 && colour == 3) || interlace != 0) return std::nullopt;
+      raw.width = load_u32be(data.data());
+      raw.height = load_u32be(data.data() + 4);
+      raw.depth = depth;
+      raw.colour_type = colour;
+    } else if (is("PLTE")) {
+      raw.palette.assign(data.begin(), data.end());
+    } else if (is("tRNS")) {
+      raw.transparency.assign(data.begin(), data.end());
+    } else if (is("IDAT")) {
+      idat.insert(idat.end(), data.begin(), data.end());
+    } else if (is("IEND")) {
+      break;
+    }
+    pos += 12 + len;
+    if (pos > bytes.size()) break;
+  }
+  raw.channels = channels_of(raw.colour_type);
+  if (raw.channels == 0 || raw.depth == 0) return std::nullopt;
+  if (raw.width < 1 || raw.width > kMaxSide || raw.height < 1 || raw.height > kMaxSide) return std::nullopt;
+  const std::size_t bpp = raw.depth / 8 * raw.channels;
+  const std::size_t row = std::size_t{raw.width} * bpp;
+  const std::uint64_t need = std::uint64_t{row + 1} * raw.height;
+  auto data = inflate_capped(idat, need);
+  if (!data) return std::nullopt;
+  idat = Bytes();
+  if (!unfilter(data->data(), row, raw.height, bpp)) return std::nullopt;
+  data->resize(row * raw.height);
+  raw.pixels = std::move(*data);
+  return raw;
+}
+
+}  // namespace
+
+bool has_signature(ByteSpan bytes) {
+  return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
+}
+
+Result<assets::Rgba> decode_for_classic(ByteSpan bytes) {
+  auto picture = decode_png(bytes);
+  if (!picture) return err("unsupported PNG (8 bits per channel, not interlaced)");
+  return std::move(*picture);
+}
+
+std::optional<assets::Rgba> decode_png(ByteSpan bytes) {
+  auto raw = png_raw(bytes);
+  if (!raw || raw->depth != 8) return std::nullopt;
+  const std::size_t n = std::size_t{raw->width} * raw->height;
+  assets::Rgba out;
+  out.width = raw->width;
+  out.height = raw->height;
+  const std::uint8_t* s = raw->pixels.data();
+  if (raw->colour_type == 6) {
+    out.pixels = std::move(raw->pixels);
+    return out;
+  }
+  out.pixels.resize(n * 4);
+  std::uint8_t* d = out.pixels.data();
+  switch (raw->colour_type) {
+    case 0:
+      for (std::size_t i = 0; i < n; ++i) {
+        d[4 * i] = d[4 * i + 1] = d[4 * i + 2] = s[i];
+        d[4 * i + 3] = 255;
+      }
+      break;
+    case 2:
+      for (std::size_t i = 0; i < n; ++i) {
+        d[4 * i] = s[3 * i];
+        d[4 * i + 1] = s[3 * i + 1];
+        d[4 * i + 2] = s[3 * i + 2];
+        d[4 * i + 3] = 255;
+      }
+      break;
+    case 4:
+      for (std::size_t i = 0; i < n; ++i) {
+        d[4 * i] = d[4 * i + 1] = d[4 * i + 2] = s[2 * i];
+        d[4 * i + 3] = s[2 * i + 1];
+      }
+      break;
+    case 3: {
+      // Indices past the palette refuse the whole picture.
+      std::array<std::array<std::uint8_t, 4>, 256> lut{};
+      const std::size_t entries = std::min<std::size_t>(raw->palette.size() / 3, 256);
+      for (std::size_t k = 0; k < entries; ++k)
+        lut[k] = {raw->palette[3 * k], raw->palette[3 * k + 1], raw->palette[3 * k + 2],
+                  k < raw->transparency.size() ? raw->transparency[k] : std::uint8_t{255}};
+      std::uint8_t used_max = 0;
+      for (std::size_t i = 0; i < n; ++i) {
+        const std::uint8_t k = s[i];
+        used_max = std::max(used_max, k);
+        std::memcpy(d + 4 * i, lut[k].data(), 4);
+      }
+      if (used_max >= entries) return std::nullopt;
+      break;
+    }
+    default:
+      return std::nullopt;
+  }
+  return out;
+}
+
+std::optional<assets::Indexed> decode_png_indexed(ByteSpan bytes) {
+  auto raw = png_raw(bytes);
+  if (!raw || raw->colour_type != 3 || raw->depth != 8) return std::nullopt;
+  assets::Indexed out;
+  out.width = raw->width;
+  out.height = raw->height;
+  const std::size_t entries = std::min<std::size_t>(raw->palette.size() / 3, 256);
+  std::copy_n(raw->palette.begin(), entries * 3, out.palette.begin());
+  out.pixels = std::move(raw->pixels);
+  return out;
+}
+
+std::optional<Bytes> encode_png(const assets::Rgba& picture) {
+  const std::uint64_t w = picture.width, h = picture.height;
+  if (w == 0 || h == 0 || picture.pixels.size() < 4 * w * h) return std::nullopt;
+  const std::uint64_t row = 4 * w;
+  const std::uint64_t raw_size = (row + 1) * h;
+  if (raw_size > std::numeric_limits<uLong>::max()) return std::nullopt;
+  Bytes raw(static_cast<std::size_t>(raw_size));
+  for (std::uint64_t y = 0; y < h; ++y) {
+    std::uint8_t* d = raw.data() + y * (row + 1);
+    d[0] = 0;
+    std::memcpy(d + 1, picture.pixels.data() + y * row, static_cast<std::size_t>(row));
+  }
+  uLongf packed_size = compressBound(static_cast<uLong>(raw_size));
+  Bytes packed(packed_size);
+  if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw_size), 6) != Z_OK) return std::nullopt;
+  raw = Bytes();
+  if (packed_size > 0x7FFFFFFFu) return std::nullopt;  // one IDAT chunk cannot hold it
+  packed.resize(packed_size);
+
+  Bytes out(std::begin(kSignature), std::end(kSignature));
+  out.reserve(8 + 25 + 12 + packed.size() + 12);
+  std::uint8_t ihdr[13] = {};
+  for (int i = 0; i < 4; ++i) {
+    ihdr[i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
+    ihdr[4 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
+  }
+  ihdr[8] = 8;
+  ihdr[9] = 6;
+  chunk(out, kCrcTable, "IHDR", ihdr);
+  chunk(out, kCrcTable, "IDAT", packed);
+  chunk(out, kCrcTable, "IEND", {});
+  return out;
+}
+
+bool write_png(const std::filesystem::path& path, const assets::Rgba& picture) {
+  auto bytes = encode_png(picture);
+  return bytes && fsutil::imp::write(path, *bytes);
+}
+
+std::optional<assets::Rgba> decode_image(ByteSpan bytes) {
+  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
+    WebPBitstreamFeatures f;
+    if (WebPGetFeatures(bytes.data(), bytes.size(), &f) != VP8_STATUS_OK) return std::nullopt;
+    if (f.width <= 0 || f.height <= 0) return std::nullopt;
+    const std::uint64_t n = std::uint64_t(f.width) * std::uint64_t(f.height);
+    if (n * 4 > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
+    assets::Rgba out = assets::Rgba::make(static_cast<std::uint32_t>(f.width), static_cast<std::uint32_t>(f.height));
+    // Without alpha the decoder fills the fourth byte with 255, which is what
+    // widening RGB to RGBA would give.
+    if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), out.pixels.data(), out.pixels.size(), f.width * 4))
+      return std::nullopt;
+    return out;
+  }
+  return decode_png(bytes);
+}
+
+}  // namespace bk_core::png

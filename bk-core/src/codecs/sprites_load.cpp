@@ -1,0 +1,81 @@
+// Loading a sprite: the overlay first, then the disk; the FLC decoded, its
+// geometry read and its frames tagged.
+#include <algorithm>
+
+#include <fmt/format.h>
+
+#include "codecs/flc.h"
+#include "files/fsutil.h"
+#include "codecs/sprites.h"
+#include "text.h"
+#include "files/vfs.h"
+
+namespace bk_core::sprites {
+
+namespace {
+
+std::optional<Bytes> bytes_of(const std::filesystem::path& path) {
+  if (auto o = vfs::read_override(path)) return o;
+  return fsutil::imp::read(path);
+}
+
+std::string shown(const std::filesystem::path& path) { return text::utf8_lossy(path.native()); }
+
+}  // namespace
+
+Result<Sprite> load_sprite(const std::filesystem::path& path, bool shadow,
+                           const std::optional<std::filesystem::path>& palette_file) {
+  auto bytes = bytes_of(path);
+  if (!bytes) return err(fmt::format("cannot read {} ({})", shown(path), fsutil::why_unreadable(path)));
+  auto flc = flc::decode_flc(*bytes);
+  if (!flc) return err(fmt::format("{}: {}", shown(path), flc.error()));
+  bytes->clear();
+  bytes->shrink_to_fit();
+
+  std::optional<assets::Palette> override;
+  if (palette_file)
+    if (auto pal = bytes_of(*palette_file); pal && pal->size() >= 769 && (*pal)[pal->size() - 769] == 0x0C) {
+      override.emplace();
+      std::copy(pal->end() - 768, pal->end(), override->begin());
+    }
+
+  Sprite s;
+  if (flc->has_views) {
+    s.views = flc->views;
+    s.frames_per_view = flc->frames_per_view;
+    s.anchor.x = static_cast<std::int32_t>(flc->canvas[0] / 2 - flc->anchor[0]);
+    s.anchor.y = static_cast<std::int32_t>(flc->canvas[1] / 2 - flc->anchor[1]);
+  } else {
+    s.views = 1;
+    s.frames_per_view = static_cast<std::uint32_t>(flc->frames.size());
+    s.anchor.x = static_cast<std::int32_t>(flc->width / 2);
+    s.anchor.y = static_cast<std::int32_t>(flc->height);
+  }
+  s.width = flc->width;
+  s.height = flc->height;
+  s.ms = flc->ms;
+  s.mask = flc->mask;
+  s.shadow = shadow;
+
+  std::uint8_t kind = kOther;
+  if (shadow) {
+    kind = kShadow;
+  } else {
+    std::string p = text::to_lower(path.native());
+    std::replace(p.begin(), p.end(), '\\', '/');
+    for (std::string_view folder : {"/male/", "/female/", "/celebs/"})
+      if (p.find(folder) != std::string::npos) kind = kPerson;
+  }
+
+  std::shared_ptr<const assets::Palette> last;
+  s.frames.reserve(flc->frames.size());
+  for (assets::Indexed& f : flc->frames) {
+    const assets::Palette& pal = override ? *override : f.palette;
+    if (!last || *last != pal) last = std::make_shared<const assets::Palette>(pal);
+    s.frames.emplace_back(Paletted{std::move(f.pixels), last, f.width, f.height, kind});
+  }
+  if (s.frames.empty()) return err(fmt::format("{}: no frames", shown(path)));
+  return s;
+}
+
+}  // namespace bk_core::sprites

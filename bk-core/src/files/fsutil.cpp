@@ -1,0 +1,143 @@
+#include "files/fsutil.h"
+
+#include "text.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <system_error>
+
+namespace bk_core::fsutil::imp {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string sys_text(int e) { return std::strerror(e); }
+
+class Fd {
+ public:
+  explicit Fd(int fd) : fd_(fd) {}
+  ~Fd() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  Fd(const Fd&) = delete;
+  Fd& operator=(const Fd&) = delete;
+  int get() const { return fd_; }
+  // Closes now, reporting a failed close (the last chance to see a write
+  // error on some file systems).
+  int close() {
+    int r = ::close(fd_);
+    fd_ = -1;
+    return r;
+  }
+
+ private:
+  int fd_;
+};
+
+}  // namespace
+
+Result<Bytes> read_or_error(const fs::path& path) {
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return err(sys_text(errno));
+  struct stat st {};
+  if (::fstat(fd.get(), &st) != 0) return err(sys_text(errno));
+  if (S_ISDIR(st.st_mode)) return err(sys_text(EISDIR));
+  try {
+    // The size is only a hint: the file may change while it is read. One
+    // byte more than the size lets the read that meets the end fit without
+    // growing, so a regular file costs one allocation of its own size (many
+    // small files in a row would otherwise make the heap grow and shrink).
+    std::size_t want = 65536;
+    if (S_ISREG(st.st_mode) && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
+    Bytes out(want);
+    std::size_t used = 0;
+    for (;;) {
+      if (used == out.size()) out.resize(used + std::max<std::size_t>(65536, used));
+      ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
+      if (n < 0) {
+        if (errno == EINTR) continue;
+        return err(sys_text(errno));
+      }
+      if (n == 0) break;
+      used += static_cast<std::size_t>(n);
+    }
+    out.resize(used);
+    return out;
+  } catch (const std::bad_alloc&) {
+    return err(sys_text(ENOMEM));
+  } catch (const std::length_error&) {
+    return err(sys_text(ENOMEM));
+  }
+}
+
+std::optional<Bytes> read(const fs::path& path) {
+  auto r = read_or_error(path);
+  if (!r) return std::nullopt;
+  return std::move(*r);
+}
+
+Status write_or_error(const fs::path& path, ByteSpan bytes) {
+  fs::path parent = path.parent_path();
+  if (!parent.empty()) {
+    std::error_code ec;
+    fs::create_directories(parent, ec);  // failures show through the open below
+  }
+  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
+  if (fd.get() < 0) return err(sys_text(errno));
+  std::size_t done = 0;
+  while (done < bytes.size()) {
+    ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return err(sys_text(errno));
+    }
+    done += static_cast<std::size_t>(n);
+  }
+  if (fd.close() != 0) return err(sys_text(errno));
+  return {};
+}
+
+bool write(const fs::path& path, ByteSpan bytes) { return write_or_error(path, bytes).ok(); }
+
+std::vector<fs::path> list(const fs::path& folder) {
+  std::vector<fs::path> out;
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return out;
+  for (;;) {
+    errno = 0;
+    struct dirent* e = ::readdir(d);
+    if (!e) break;  // end, or an entry that cannot be read: the listing stops there
+    if (std::strcmp(e->d_name, ".") == 0 || std::strcmp(e->d_name, "..") == 0) continue;
+    out.push_back(folder / e->d_name);
+  }
+  ::closedir(d);
+  return out;
+}
+
+bool exists(const fs::path& path) {
+  struct stat st {};
+  return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace bk_core::fsutil::imp
+
+namespace bk_core::fsutil {
+
+std::string ext_lower(const std::filesystem::path& path) {
+  const std::string& native = path.native();
+  const std::size_t slash = native.rfind('/');
+  const std::string_view name = slash == std::string::npos ? std::string_view(native)
+                                                           : std::string_view(native).substr(slash + 1);
+  if (name.empty() || name == "..") return {};
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return {};
+  return "." + text::to_lower(text::utf8_lossy(name.substr(dot + 1)));
+}
+
+}  // namespace bk_core::fsutil

@@ -1,0 +1,205 @@
+// Loose lookup, listing with the overlay's entries, walking and the
+// explanation of an unreadable file.
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <set>
+#include <unordered_set>
+
+#include <fmt/format.h>
+
+#include "files/fsutil.h"
+#include "text.h"
+#include "files/vfs.h"
+
+namespace bk_core::fsutil {
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string name_text(const fs::path& p) { return text::utf8_lossy(p.filename().native()); }
+
+bool is_dir_following(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+std::vector<std::string> key_parts(std::string_view key) {
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  while (start <= key.size()) {
+    std::size_t end = key.find('/', start);
+    if (end == std::string_view::npos) end = key.size();
+    if (end > start) parts.emplace_back(key.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::vector<std::string_view> components(const std::string& s) {
+  std::vector<std::string_view> out;
+  std::string_view v(s);
+  std::size_t start = 0;
+  if (!v.empty() && v[0] == '/') {
+    out.push_back("/");
+    start = 1;
+  }
+  while (start < v.size()) {
+    std::size_t end = v.find('/', start);
+    if (end == std::string_view::npos) end = v.size();
+    if (end > start) out.push_back(v.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+}  // namespace
+
+bool component_less(const fs::path& a, const fs::path& b) {
+  auto ca = components(a.native()), cb = components(b.native());
+  return std::lexicographical_compare(ca.begin(), ca.end(), cb.begin(), cb.end());
+}
+
+std::string loose_name(std::string_view name) {
+  std::string s = text::to_lower(name);
+  std::replace(s.begin(), s.end(), ' ', '_');
+  return s;
+}
+
+fs::path resolve(const vfs::View& view, const fs::path& base, std::string_view key) {
+  auto parts = key_parts(key);
+  fs::path direct = base;
+  for (const auto& p : parts) direct /= p;
+  auto known = [&](const fs::path& p) { return imp::exists(p) || view.kind(p) != 0; };
+  if (known(direct)) return direct;
+  fs::path cur = base;
+  for (const auto& part : parts) {
+    fs::path cand = cur / part;
+    if (known(cand)) {
+      cur = std::move(cand);
+      continue;
+    }
+    std::string want = loose_name(part);
+    bool found = false;
+    for (auto& e : list_dir(view, cur)) {
+      if (loose_name(name_text(e)) == want) {
+        cur = std::move(e);
+        found = true;
+        break;
+      }
+    }
+    if (!found) return direct;
+  }
+  return cur;
+}
+
+fs::path resolve(const fs::path& base, std::string_view key) { return resolve(vfs::View{}, base, key); }
+
+std::vector<fs::path> list_dir(const vfs::View& view, const fs::path& folder) {
+  std::vector<fs::path> out = imp::list(folder);
+  auto extra = view.entries(folder);
+  if (extra.empty()) return out;
+  std::unordered_set<std::string> names;
+  for (const auto& e : out) names.insert(text::to_lower(name_text(e)));
+  for (const auto& [name, is_dir] : extra) {
+    (void)is_dir;
+    std::string n = text::to_lower(name);
+    if (names.count(n)) continue;
+    std::size_t dot = n.rfind('.');
+    if (dot != std::string::npos) {
+      std::string stem = n.substr(0, dot), ext = n.substr(dot + 1);
+      if (ext == "png" && (names.count(stem + ".pcx") || names.count(stem + ".tga") || names.count(stem + ".bmp")))
+        continue;
+      if (ext == "ogg" && names.count(stem + ".wav")) continue;
+    }
+    out.push_back(folder / name);
+  }
+  return out;
+}
+
+std::vector<fs::path> list_dir(const fs::path& folder) { return list_dir(vfs::View{}, folder); }
+
+std::vector<fs::path> walk(const fs::path& folder) {
+  struct Id {
+    dev_t dev;
+    ino_t ino;
+    bool operator==(const Id& o) const { return dev == o.dev && ino == o.ino; }
+  };
+  struct Item {
+    fs::path path;
+    std::vector<Id> ancestors;  // the folder's own id last, when it has one
+  };
+  auto id_of = [](const fs::path& p) -> std::optional<Id> {
+    struct stat st {};
+    if (::stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
+    return Id{st.st_dev, st.st_ino};
+  };
+  std::vector<fs::path> files;
+  std::vector<Item> stack;
+  {
+    Item first{folder, {}};
+    if (auto id = id_of(folder)) first.ancestors.push_back(*id);
+    stack.push_back(std::move(first));
+  }
+  while (!stack.empty()) {
+    Item cur = std::move(stack.back());
+    stack.pop_back();
+    for (auto& e : list_dir(cur.path)) {
+      auto id = id_of(e);
+      if (id) {
+        // A link back to a folder above this one would make the walk endless.
+        if (std::find(cur.ancestors.begin(), cur.ancestors.end(), *id) != cur.ancestors.end()) continue;
+        Item next{std::move(e), cur.ancestors};
+        next.ancestors.push_back(*id);
+        stack.push_back(std::move(next));
+      } else if (vfs::virtual_kind(e) == 2) {
+        stack.push_back(Item{std::move(e), cur.ancestors});
+      } else {
+        files.push_back(std::move(e));
+      }
+    }
+  }
+  std::sort(files.begin(), files.end(), component_less);
+  return files;
+}
+
+std::string why_unreadable(const fs::path& path) {
+  std::string reason;
+  if (auto r = imp::read_or_error(path); r.ok())
+    reason = fmt::format("reads now ({} bytes)", r->size());
+  else
+    reason = r.error();
+
+  std::optional<fs::path> folder;
+  for (fs::path p = path.parent_path(); !p.empty(); p = p.parent_path()) {
+    if (is_dir_following(p) || vfs::virtual_kind(p) == 2) {
+      folder = p;
+      break;
+    }
+    if (p.parent_path() == p) break;
+  }
+  if (!folder) return reason;
+
+  auto entries = list_dir(*folder);
+  std::sort(entries.begin(), entries.end(), component_less);
+  std::string list;
+  std::size_t shown = std::min<std::size_t>(entries.size(), 16);
+  for (std::size_t i = 0; i < shown; ++i) {
+    if (i) list += ", ";
+    list += name_text(entries[i]);
+    struct stat st {};
+    if (::stat(entries[i].c_str(), &st) == 0 && S_ISREG(st.st_mode))
+      list += fmt::format(" {}", static_cast<std::uint64_t>(st.st_size));
+    else
+      list += "/";
+  }
+  if (entries.empty()) list = "nothing";
+  std::string more = entries.size() > 16 ? fmt::format(", {} more", entries.size() - 16) : "";
+  auto same = [](const fs::path& a, const fs::path& b) { return components(a.native()) == components(b.native()); };
+  std::string where = same(*folder, path.parent_path())
+                          ? fmt::format("{} holds", name_text(*folder))
+                          : fmt::format("missing folder; {} holds", text::utf8_lossy(folder->native()));
+  return fmt::format("{}; {}: {}{}", reason, where, list, more);
+}
+
+}  // namespace bk_core::fsutil

@@ -1,0 +1,96 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "test_run.h"
+#include "files/fsutil.h"
+
+namespace {
+namespace fs = std::filesystem;
+namespace fsutil = bk_core::fsutil;
+using bktool::testing::TempDir;
+
+void touch(const fs::path& p, std::size_t n = 1) {
+  fs::create_directories(p.parent_path());
+  ASSERT_TRUE(fsutil::imp::write(p, bk_core::Bytes(n, 'x')));
+}
+
+std::vector<std::string> rel(const std::vector<fs::path>& v, const fs::path& base) {
+  std::vector<std::string> out;
+  for (const auto& p : v) out.push_back(p.lexically_relative(base).string());
+  return out;
+}
+
+TEST(Loose, Names) {
+  EXPECT_EQ(fsutil::loose_name("Big Tree.PCX"), fsutil::loose_name("big_tree.pcx"));
+  EXPECT_NE(fsutil::loose_name("big-tree.pcx"), fsutil::loose_name("Big Tree.PCX"));
+  EXPECT_EQ(fsutil::loose_name("ÄRGER ÉTÉ"), "ärger_été");  // not ASCII only
+}
+
+TEST(Loose, Resolve) {
+  TempDir d;
+  const fs::path b = d.path();
+  touch(b / "gfx/sub dir/big tree.pcx");
+  touch(b / "exact/file.txt");
+  touch(b / "exact/FILE.txt");
+  touch(b / "uni/ärger.pcx");
+  touch(b / "bad/\xff.txt");
+  EXPECT_EQ(fsutil::resolve(b, "GFX/SUB_DIR/BIG_TREE.PCX"), b / "gfx/sub dir/big tree.pcx");
+  EXPECT_EQ(fsutil::resolve(b, "gfx/Sub Dir/big_tree.pcx"), b / "gfx/sub dir/big tree.pcx");
+  EXPECT_EQ(fsutil::resolve(b, "exact/FILE.txt"), b / "exact/FILE.txt");  // exact wins over a loose sibling
+  EXPECT_EQ(fsutil::resolve(b, "exact/file.txt"), b / "exact/file.txt");
+  EXPECT_EQ(fsutil::resolve(b, "UNI/ÄRGER.PCX"), b / "uni/ärger.pcx");
+  EXPECT_EQ(fsutil::resolve(b, "BAD/\xEF\xBF\xBD.TXT"), b / "bad/\xff.txt");  // shown with U+FFFD, opened raw
+  // A part that matches nothing gives the direct path, not the partly resolved one.
+  EXPECT_EQ(fsutil::resolve(b, "GFX/missing/big_tree.pcx"), b / "GFX/missing/big_tree.pcx");
+  EXPECT_EQ(fsutil::resolve(b, ""), b);
+  EXPECT_EQ(fsutil::resolve(b, "///"), b);
+  EXPECT_EQ(fsutil::resolve(b, "//GFX//sub_dir/big_tree.pcx/"), b / "gfx/sub dir/big tree.pcx");
+}
+
+TEST(Walk, SortedByComponents) {
+  TempDir d;
+  const fs::path b = d.path();
+  touch(b / "a-b.txt");
+  touch(b / "a/x.flc");
+  touch(b / "z.pcx");
+  touch(b / "a/deep/er/y");
+  touch(b / "B.pcx");
+  EXPECT_EQ(rel(fsutil::walk(b), b), (std::vector<std::string>{"B.pcx", "a/deep/er/y", "a/x.flc", "a-b.txt", "z.pcx"}));
+  EXPECT_TRUE(fsutil::walk(b / "z.pcx").empty());
+  EXPECT_TRUE(fsutil::walk(b / "missing").empty());
+  EXPECT_TRUE(fsutil::list_dir(b / "missing").empty());
+}
+
+TEST(Walk, LinksFollowedButNeverInALoop) {
+  TempDir d;
+  const fs::path b = d.path();
+  touch(b / "top/f.txt");
+  touch(b / "other/g.txt");
+  fs::create_directory_symlink(b / "top", b / "top/again");      // a link to its own folder
+  fs::create_directory_symlink(b, b / "top/up");                 // to the walk's root
+  fs::create_directory_symlink(b / "other", b / "top/sibling");  // elsewhere: followed
+  auto files = rel(fsutil::walk(b), b);
+  EXPECT_EQ(files, (std::vector<std::string>{"other/g.txt", "top/f.txt", "top/sibling/g.txt"}));
+}
+
+TEST(Unreadable, Explanations) {
+  TempDir d;
+  const fs::path b = d.path();
+  touch(b / "two/a.txt", 3);
+  touch(b / "two/b.txt", 12);
+  EXPECT_EQ(fsutil::why_unreadable(b / "two/c.txt"), "No such file or directory; two holds: a.txt 3, b.txt 12");
+  fs::create_directory(b / "two/sub");
+  EXPECT_EQ(fsutil::why_unreadable(b / "two/gone/c.txt"),
+            "No such file or directory; missing folder; " + (b / "two").string() + " holds: a.txt 3, b.txt 12, sub/");
+  EXPECT_EQ(fsutil::why_unreadable(b / "two/a.txt"), "reads now (3 bytes); two holds: a.txt 3, b.txt 12, sub/");
+  for (int i = 0; i < 20; ++i) touch(b / "many" / ("f" + std::to_string(100 + i)), 1);
+  std::string many = fsutil::why_unreadable(b / "many/x");
+  EXPECT_NE(many.find("f115 1, 4 more"), std::string::npos) << many;
+  fs::create_directory(b / "empty");
+  EXPECT_EQ(fsutil::why_unreadable(b / "empty/x"), "No such file or directory; empty holds: nothing");
+  EXPECT_EQ(fsutil::why_unreadable("no-such-file-here"), "No such file or directory");
+}
+
+}  // namespace

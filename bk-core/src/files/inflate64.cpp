@@ -1,0 +1,227 @@
+#include "files/inflate64.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+
+#include "files/unpack_util.h"
+
+namespace bk_core::inflate64 {
+namespace {
+
+constexpr const char* kEarly = "Deflate64: the data ends early";
+constexpr const char* kBadCode = "Deflate64: a bad code";
+
+// Least-significant-bit-first reader. It holds up to 64 bits; a field whose
+// bits are not all present after the last byte fails.
+struct Bits {
+  const std::uint8_t* p;
+  std::size_t n;
+  std::size_t pos = 0;
+  std::uint64_t buf = 0;
+  unsigned count = 0;
+
+  void fill() {
+    while (count <= 56 && pos < n) {
+      buf |= std::uint64_t{p[pos++]} << count;
+      count += 8;
+    }
+  }
+  // Reads `k` bits (k <= 32); false when the input runs out first.
+  bool get(unsigned k, std::uint32_t& out) {
+    if (count < k) {
+      fill();
+      if (count < k) return false;
+    }
+    out = static_cast<std::uint32_t>(buf & ((std::uint64_t{1} << k) - 1));
+    buf >>= k;
+    count -= k;
+    return true;
+  }
+  // Drops the bits of the current byte; the buffered whole bytes are handed
+  // back to the byte position.
+  void align() {
+    unsigned drop = count % 8;
+    buf >>= drop;
+    count -= drop;
+    pos -= count / 8;
+    buf = 0;
+    count = 0;
+  }
+};
+
+// Returns the symbol, or -1 for a bad code and -2 for missing input.
+inline int decode(const Huff& h, Bits& b) {
+  if (b.count < 15) b.fill();
+  std::uint64_t buf = b.buf;
+  unsigned avail = b.count;
+  int code = 0, first = 0, index = 0;
+  for (unsigned len = 1; len <= 15; ++len) {
+    if (len > avail) return -2;
+    code |= static_cast<int>(buf & 1);
+    buf >>= 1;
+    int count = h.counts[len];
+    if (code - count < first) {
+      b.buf = buf;
+      b.count = avail - len;
+      return h.symbols[static_cast<std::size_t>(index + (code - first))];
+    }
+    index += count;
+    first = (first + count) << 1;
+    code <<= 1;
+  }
+  return -1;
+}
+
+constexpr std::uint16_t kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
+                                        31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
+constexpr std::uint8_t kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
+                                        2, 3, 3, 3, 3, 4, 4, 4, 4, 5, 5, 5, 5, 0};
+constexpr std::uint32_t kDistBase[32] = {1,    2,    3,    4,    5,    7,     9,     13,    17,    25,    33,
+                                         49,   65,   97,   129,  193,  257,   385,   513,   769,   1025,  1537,
+                                         2049, 3073, 4097, 6145, 8193, 12289, 16385, 24577, 32769, 49153};
+constexpr std::uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,  6,
+                                         7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
+
+struct Out {
+  Bytes& v;
+  std::size_t cap;  // decoding stops once the output holds this many bytes
+  bool full() const { return v.size() >= cap; }
+};
+
+// Decodes one Huffman-coded block; nullptr on its end-of-block symbol.
+const char* codes(Out& out, Bits& b, const Huff& lit, const Huff& dist, bool d64) {
+  Bytes& v = out.v;
+  for (;;) {
+    if (out.full()) return nullptr;
+    int sym = decode(lit, b);
+    if (sym < 0) return sym == -1 ? kBadCode : kEarly;
+    if (sym < 256) {
+      v.push_back(static_cast<std::uint8_t>(sym));
+      continue;
+    }
+    if (sym == 256) return nullptr;
+    if (sym > 285) return "Deflate64: a bad length code";
+    std::uint32_t len, extra;
+    if (sym == 285 && d64) {
+      if (!b.get(16, extra)) return kEarly;
+      len = 3 + extra;
+    } else {
+      unsigned i = static_cast<unsigned>(sym - 257);
+      if (!b.get(kLenExtra[i], extra)) return kEarly;
+      len = kLenBase[i] + extra;
+    }
+    int ds = decode(dist, b);
+    if (ds < 0) return ds == -1 ? kBadCode : kEarly;
+    if (ds >= (d64 ? 32 : 30)) return "Deflate64: a bad distance code";
+    if (!b.get(kDistExtra[ds], extra)) return kEarly;
+    std::size_t d = kDistBase[ds] + extra;
+    std::size_t have = v.size();
+    if (d > have) return "Deflate64: a distance too far back";
+    std::size_t n = std::min<std::size_t>(len, out.cap - have);
+    v.resize(have + n);
+    std::uint8_t* dst = v.data() + have;
+    const std::uint8_t* src = dst - d;
+    if (d >= n) {
+      std::memcpy(dst, src, n);
+    } else {
+      for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+  }
+}
+
+}  // namespace
+
+Huff Huff::make(const std::uint8_t* lengths, unsigned n) {
+  Huff h;
+  h.symbols.assign(n, 0);
+  for (unsigned i = 0; i < n; ++i) h.counts[lengths[i]]++;
+  std::uint16_t offs[16] = {};
+  for (unsigned l = 1; l < 15; ++l) offs[l + 1] = static_cast<std::uint16_t>(offs[l] + h.counts[l]);
+  for (unsigned s = 0; s < n; ++s)
+    if (lengths[s]) h.symbols[offs[lengths[s]]++] = static_cast<std::uint16_t>(s);
+  return h;
+}
+
+Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64) {
+  Bytes v;
+  std::size_t cap = unpackutil::cap_plus_one(expected);
+  if (auto e = unpackutil::reserve(v, expected, "Deflate64: ")) return err(*e);
+  Out out{v, cap};
+  Bits b{data.data(), data.size()};
+
+  std::uint8_t fl[288];
+  for (unsigned i = 0; i < 288; ++i) fl[i] = i < 144 ? 8 : i < 256 ? 9 : i < 280 ? 7 : 8;
+  std::uint8_t fd[32];
+  std::fill(std::begin(fd), std::end(fd), 5);
+  try {
+    const Huff fixed_lit = Huff::make(fl, 288), fixed_dist = Huff::make(fd, 32);
+    for (;;) {
+      if (out.full()) return v;
+      std::uint32_t final_bit, type;
+      if (!b.get(1, final_bit) || !b.get(2, type)) return err(kEarly);
+      if (type == 0) {
+        b.align();
+        if (b.n - b.pos < 4) return err(kEarly);
+        unsigned len = load_u16le(b.p + b.pos), nlen = load_u16le(b.p + b.pos + 2);
+        b.pos += 4;
+        if ((len ^ nlen) != 0xFFFF) return err("Deflate64: a bad stored block");
+        if (b.n - b.pos < len) return err(kEarly);
+        std::size_t k = std::min<std::size_t>(len, cap - v.size());
+        v.insert(v.end(), b.p + b.pos, b.p + b.pos + k);
+        b.pos += len;
+      } else if (type == 1) {
+        if (const char* e = codes(out, b, fixed_lit, fixed_dist, deflate64)) return err(e);
+      } else if (type == 2) {
+        std::uint32_t hlit, hdist, hclen;
+        if (!b.get(5, hlit) || !b.get(5, hdist) || !b.get(4, hclen)) return err(kEarly);
+        static constexpr std::uint8_t order[19] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+        std::uint8_t cl[19] = {};
+        for (unsigned i = 0; i < hclen + 4; ++i) {
+          std::uint32_t x;
+          if (!b.get(3, x)) return err(kEarly);
+          cl[order[i]] = static_cast<std::uint8_t>(x);
+        }
+        Huff clh = Huff::make(cl, 19);
+        unsigned nl = hlit + 257, nd = hdist + 1, total = nl + nd;
+        std::uint8_t lens[320] = {};
+        unsigned i = 0;
+        while (i < total) {
+          int s = decode(clh, b);
+          if (s < 0) return err(s == -1 ? kBadCode : kEarly);
+          if (s < 16) {
+            lens[i++] = static_cast<std::uint8_t>(s);
+            continue;
+          }
+          std::uint8_t val = 0;
+          std::uint32_t rep;
+          if (s == 16) {
+            if (i == 0) return err("Deflate64: a repeat with nothing before it");
+            val = lens[i - 1];
+            if (!b.get(2, rep)) return err(kEarly);
+            rep += 3;
+          } else if (s == 17) {
+            if (!b.get(3, rep)) return err(kEarly);
+            rep += 3;
+          } else {
+            if (!b.get(7, rep)) return err(kEarly);
+            rep += 11;
+          }
+          if (i + rep > total) return err("Deflate64: too many code lengths");
+          while (rep--) lens[i++] = val;
+        }
+        Huff lit = Huff::make(lens, nl), dist = Huff::make(lens + nl, nd);
+        if (const char* e = codes(out, b, lit, dist, deflate64)) return err(e);
+      } else {
+        return err("Deflate64: a bad block type");
+      }
+      if (final_bit) return v;
+    }
+  } catch (const std::bad_alloc&) {
+    return err(unpackutil::no_memory("Deflate64: "));
+  } catch (const std::length_error&) {
+    return err(unpackutil::no_memory("Deflate64: "));
+  }
+}
+
+}  // namespace bk_core::inflate64

@@ -1,0 +1,216 @@
+// LZMA as ZIP method 14 stores it: a four-byte header (version, properties
+// size), the properties, then one range-coded stream. The whole output is the
+// dictionary, and the size the archive states ends decoding.
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "files/unpack.h"
+#include "files/unpack_util.h"
+
+namespace bk_core::unpack {
+namespace {
+
+constexpr const char* kFar = "LZMA: a distance too far back";
+
+struct RangeDec {
+  const std::uint8_t* p;
+  std::size_t n;
+  std::size_t pos;
+  std::uint32_t range = 0xFFFFFFFF;
+  std::uint32_t code = 0;
+
+  // Bytes past the end of the input read as 0; a stream cut short shows only
+  // through what it decodes to.
+  std::uint8_t next() { return pos < n ? p[pos++] : (++pos, 0); }
+  void normalize() {
+    if (range < (1u << 24)) {
+      range <<= 8;
+      code = (code << 8) | next();
+    }
+  }
+  unsigned bit(std::uint16_t& prob) {
+    std::uint32_t bound = (range >> 11) * prob;
+    unsigned b;
+    if (code < bound) {
+      range = bound;
+      prob = static_cast<std::uint16_t>(prob + ((2048 - prob) >> 5));
+      b = 0;
+    } else {
+      range -= bound;
+      code -= bound;
+      prob = static_cast<std::uint16_t>(prob - (prob >> 5));
+      b = 1;
+    }
+    normalize();
+    return b;
+  }
+  // Most significant bit first over a tree of 2^bits - 1 probabilities
+  // (indexed from 1).
+  unsigned tree(std::uint16_t* probs, unsigned bits) {
+    unsigned m = 1;
+    for (unsigned i = 0; i < bits; ++i) m = (m << 1) | bit(probs[m]);
+    return m - (1u << bits);
+  }
+  unsigned reverse(std::uint16_t* probs, unsigned bits) {
+    unsigned m = 1, r = 0;
+    for (unsigned i = 0; i < bits; ++i) {
+      unsigned b = bit(probs[m]);
+      m = (m << 1) | b;
+      r |= b << i;
+    }
+    return r;
+  }
+  std::uint32_t direct(unsigned bits) {
+    std::uint32_t r = 0;
+    for (unsigned i = 0; i < bits; ++i) {
+      range >>= 1;
+      unsigned b = 0;
+      if (code >= range) {
+        code -= range;
+        b = 1;
+      }
+      r = (r << 1) | b;
+      normalize();
+    }
+    return r;
+  }
+  // Length index 0..271 from a coder laid out as: choice, choice 2, 16 low
+  // trees of 8, 16 middle trees of 8, one high tree of 256.
+  unsigned length(std::uint16_t* c, unsigned pos_state) {
+    if (bit(c[0]) == 0) return tree(c + 2 + pos_state * 8, 3);
+    if (bit(c[1]) == 0) return 8 + tree(c + 2 + 128 + pos_state * 8, 3);
+    return 16 + tree(c + 2 + 256, 8);
+  }
+};
+
+// Offsets of the probability groups in the one array of the model.
+constexpr unsigned kIsMatch = 0;                 // 12 states x 16 position states
+constexpr unsigned kIsRep = kIsMatch + 192;      // 12
+constexpr unsigned kIsRepG0 = kIsRep + 12;       // 12
+constexpr unsigned kIsRepG1 = kIsRepG0 + 12;     // 12
+constexpr unsigned kIsRepG2 = kIsRepG1 + 12;     // 12
+constexpr unsigned kIsRep0Long = kIsRepG2 + 12;  // 192
+constexpr unsigned kPosSlot = kIsRep0Long + 192; // 4 trees of 64
+constexpr unsigned kSpecPos = kPosSlot + 256;    // 115
+constexpr unsigned kAlign = kSpecPos + 115;      // 16
+constexpr unsigned kLenCoder = kAlign + 16;      // 514
+constexpr unsigned kRepLenCoder = kLenCoder + 514;
+constexpr unsigned kLiteral = kRepLenCoder + 514;
+
+}  // namespace
+
+Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
+  if (data.size() < 9) return err("LZMA: the data ends early");
+  unsigned props_size = load_u16le(data.data() + 2);
+  unsigned props = data[4];
+  if (props_size < 5 || 4 + std::size_t{props_size} > data.size() || props > 224) return err("LZMA: bad properties");
+  std::size_t start = 4 + std::size_t{props_size};
+  if (start >= data.size() || data[start] != 0) return err("LZMA: a bad start of the stream");
+  RangeDec rc{data.data(), data.size(), start + 1};
+  std::size_t present = std::min<std::size_t>(4, data.size() - start - 1);
+  for (int i = 0; i < 4; ++i) rc.code = (rc.code << 8) | rc.next();
+  if (present == 4 && rc.code == 0xFFFFFFFF) return err("LZMA: a bad start of the stream");
+  unsigned lc = props % 9, lp = (props / 9) % 5, pb = props / 45;
+
+  Bytes out;
+  if (size == 0) return out;
+  try {
+    std::vector<std::uint16_t> probs(kLiteral + (0x300u << (lc + lp)), 1024);
+    if (auto e = unpackutil::reserve(out, size, "LZMA: ")) return err(*e);
+    const std::size_t want = unpackutil::to_size(size);
+    const unsigned pb_mask = (1u << pb) - 1, lp_mask = (1u << lp) - 1;
+    std::uint16_t* pr = probs.data();
+    unsigned state = 0;
+    std::uint32_t rep0 = 0, rep1 = 0, rep2 = 0, rep3 = 0;
+    while (out.size() < want) {
+      std::size_t pos = out.size();
+      unsigned ps = static_cast<unsigned>(pos) & pb_mask;
+      if (rc.bit(pr[kIsMatch + (state << 4) + ps]) == 0) {
+        unsigned prev = pos ? out[pos - 1] : 0;
+        std::uint16_t* lit = pr + kLiteral + 0x300 * (((static_cast<unsigned>(pos) & lp_mask) << lc) + (prev >> (8 - lc)));
+        unsigned sym = 1;
+        if (state >= 7 && rep0 < pos) {
+          unsigned match = out[pos - rep0 - 1];
+          do {
+            unsigned mb = (match >> 7) & 1;
+            match <<= 1;
+            unsigned b = rc.bit(lit[((1 + mb) << 8) + sym]);
+            sym = (sym << 1) | b;
+            if (mb != b) break;
+          } while (sym < 0x100);
+        }
+        while (sym < 0x100) sym = (sym << 1) | rc.bit(lit[sym]);
+        out.push_back(static_cast<std::uint8_t>(sym));
+        state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
+        continue;
+      }
+      unsigned len;
+      if (rc.bit(pr[kIsRep + state]) == 0) {
+        len = rc.length(pr + kLenCoder, ps);
+        state = state < 7 ? 7 : 10;
+        unsigned slot = rc.tree(pr + kPosSlot + (std::min(len, 3u) << 6), 6);
+        std::uint32_t dist;
+        if (slot < 4) {
+          dist = slot;
+        } else {
+          unsigned nd = (slot >> 1) - 1;
+          dist = (2u | (slot & 1)) << nd;
+          if (slot < 14) {
+            dist += rc.reverse(pr + kSpecPos + dist - slot, nd);
+          } else {
+            dist += rc.direct(nd - 4) << 4;
+            dist += rc.reverse(pr + kAlign, 4);
+          }
+        }
+        if (dist == 0xFFFFFFFF) return err("LZMA: less data than the zip says");
+        rep3 = rep2;
+        rep2 = rep1;
+        rep1 = rep0;
+        rep0 = dist;
+      } else {
+        if (pos == 0) return err("LZMA: a repeat at the start");
+        if (rc.bit(pr[kIsRepG0 + state]) == 0) {
+          if (rc.bit(pr[kIsRep0Long + (state << 4) + ps]) == 0) {
+            if (rep0 >= pos) return err(kFar);
+            out.push_back(out[pos - rep0 - 1]);
+            state = state < 7 ? 9 : 11;
+            continue;
+          }
+        } else {
+          std::uint32_t d;
+          if (rc.bit(pr[kIsRepG1 + state]) == 0) {
+            d = rep1;
+          } else {
+            if (rc.bit(pr[kIsRepG2 + state]) == 0) {
+              d = rep2;
+            } else {
+              d = rep3;
+              rep3 = rep2;
+            }
+            rep2 = rep1;
+          }
+          rep1 = rep0;
+          rep0 = d;
+        }
+        len = rc.length(pr + kRepLenCoder, ps);
+        state = state < 7 ? 8 : 11;
+      }
+      if (rep0 >= pos) return err(kFar);
+      std::size_t n = len + 2;
+      if (n > want - pos) return err("LZMA: more data than the zip says");
+      out.resize(pos + n);
+      std::uint8_t* dst = out.data() + pos;
+      const std::uint8_t* src = dst - rep0 - 1;
+      for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+    }
+    return out;
+  } catch (const std::bad_alloc&) {
+    return err(unpackutil::no_memory("LZMA: "));
+  } catch (const std::length_error&) {
+    return err(unpackutil::no_memory("LZMA: "));
+  }
+}
+
+}  // namespace bk_core::unpack

@@ -1,0 +1,998 @@
+#include "files/ppmd8.h"
+
+#include <cstdlib>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+// Under the address sanitizer the block comes from the ordinary heap, whose
+// guard zones show any access past its end.
+#if defined(__SANITIZE_ADDRESS__)
+#define BK_PPMD_HEAP_ONLY 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define BK_PPMD_HEAP_ONLY 1
+#endif
+#endif
+
+namespace bk_core::unpack {
+namespace {
+
+constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // stamp of a free block
+constexpr unsigned kMaxFreq = 124;
+constexpr unsigned kUnit = 12;
+constexpr unsigned kMaxO = 9;  // a one-state context this shallow survives a cut-off
+constexpr std::uint16_t kInitBinEsc[8] = {0x3CDD, 0x1F3F, 0x59BF, 0x48F3, 0x64A1, 0x5ABC, 0x6632, 0x6051};
+constexpr std::uint8_t kExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 2};
+
+}  // namespace
+
+std::uint8_t* Ppmd8::scratch(u32) {
+  bad_ = true;
+  std::memset(scratch_, 0, sizeof scratch_);
+  return scratch_;
+}
+
+bool Ppmd8::alloc(std::uint32_t size) {
+  // The block's pages stay untouched until the model uses them, so a large
+  // memory setting costs only what the stream needs. The model jumps all over
+  // the block, so it is asked for in huge pages where the system offers them
+  // on request: in 4 KiB pages most context loads would also miss the TLB.
+  const std::size_t bytes = std::size_t{size} + 4;
+#if defined(__linux__) && !defined(BK_PPMD_HEAP_ONLY)
+  constexpr std::size_t kHuge = std::size_t{2} << 20;
+  if (bytes >= 2 * kHuge) {
+    void* m = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (m == MAP_FAILED) return false;
+    map_ = m;
+    map_size_ = bytes + kHuge;
+    const auto begin = reinterpret_cast<std::uintptr_t>(m);
+    base_ = reinterpret_cast<std::uint8_t*>((begin + kHuge - 1) & ~(kHuge - 1));
+    madvise(base_, static_cast<std::size_t>(begin + map_size_ - reinterpret_cast<std::uintptr_t>(base_)), MADV_HUGEPAGE);
+  }
+#endif
+  if (!base_) base_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+  if (!base_) return false;
+  size_ = size;
+  total_ = size + 4;
+  for (unsigned i = 0, k = 0; i < kIndexes; ++i) {
+    unsigned step = i >= 12 ? 4 : (i >> 2) + 1;
+    do units2indx_[k++] = static_cast<std::uint8_t>(i);
+    while (--step);
+    indx2units_[i] = static_cast<std::uint8_t>(k);
+  }
+  ns2bsindx_[0] = 0;
+  ns2bsindx_[1] = 2;
+  std::memset(ns2bsindx_ + 2, 4, 9);
+  std::memset(ns2bsindx_ + 11, 6, 256 - 11);
+  unsigned i = 0;
+  for (; i < 5; ++i) ns2indx_[i] = static_cast<std::uint8_t>(i);
+  for (unsigned m = i, k = 1; i < 260; ++i) {
+    ns2indx_[i] = static_cast<std::uint8_t>(m);
+    if (--k == 0) k = (++m) - 4;
+  }
+  ps_.reserve(17);
+  return true;
+}
+
+Ppmd8::~Ppmd8() {
+#ifdef __linux__
+  if (map_) {
+    munmap(map_, map_size_);
+    return;
+  }
+#endif
+  std::free(base_);
+}
+
+void Ppmd8::init(unsigned max_order, unsigned restore_method) {
+  max_order_ = max_order;
+  restore_method_ = restore_method;
+  restart_model();
+  dummy_see_ = See{0, 7, 64};
+}
+
+std::uint32_t Ppmd8::used_memory() const {
+  u32 v = 0;
+  for (unsigned i = 0; i < kIndexes; ++i) v += stamps_[i] * indx2units_[i];
+  return size_ - (hi_unit_ - lo_unit_) - (units_start_ - text_) - v * kUnit;
+}
+
+// ---- allocator ----
+
+void Ppmd8::insert_node(u32 node, unsigned indx) {
+  set_node_stamp(node, kEmpty);
+  set_node_next(node, free_list_[indx]);
+  set_node_nu(node, i2u(indx));
+  free_list_[indx] = node;
+  stamps_[indx]++;
+}
+
+Ppmd8::u32 Ppmd8::remove_node(unsigned indx) {
+  u32 node = free_list_[indx];
+  free_list_[indx] = node_next(node);
+  stamps_[indx]--;
+  return node;
+}
+
+void Ppmd8::split_block(u32 ptr, unsigned old_indx, unsigned new_indx) {
+  unsigned nu = i2u(old_indx) - i2u(new_indx);
+  ptr += i2u(new_indx) * kUnit;
+  unsigned i = u2i(nu);
+  if (i2u(i) != nu) {
+    unsigned k = i2u(--i);
+    insert_node(ptr + k * kUnit, nu - k - 1);
+  }
+  insert_node(ptr, i);
+}
+
+void Ppmd8::glue_free_blocks() {
+  u32 head = 0;
+  u32 tail = 0;  // last node of the chain (0: the chain is empty)
+  glue_count_ = 1 << 13;
+  std::memset(stamps_, 0, sizeof stamps_);
+  if (lo_unit_ != hi_unit_) set_node_stamp(lo_unit_, 0);
+
+  const u32 limit = total_ / kUnit + 1;  // no list can be longer in a sound model
+  for (unsigned i = 0; i < kIndexes; ++i) {
+    u32 next = free_list_[i];
+    free_list_[i] = 0;
+    for (u32 steps = 0; next != 0 && !bad_; ++steps) {
+      if (steps > limit) {
+        bad_ = true;
+        return;
+      }
+      u32 node = next;
+      if (node_nu(node) != 0) {
+        if (tail)
+          set_node_next(tail, node);
+        else
+          head = node;
+        tail = node;
+        for (;;) {
+          u32 nu = node_nu(node);
+          std::uint64_t n2 = std::uint64_t{node} + std::uint64_t{nu} * kUnit;
+          if (n2 + kUnit > total_ || node_stamp(static_cast<u32>(n2)) != kEmpty) break;
+          u32 node2 = static_cast<u32>(n2);
+          set_node_nu(node, nu + node_nu(node2));
+          set_node_nu(node2, 0);
+        }
+      }
+      next = node_next(node);
+    }
+  }
+  if (tail) set_node_next(tail, 0);
+
+  for (u32 steps = 0; head != 0 && !bad_; ++steps) {
+    if (steps > limit) {
+      bad_ = true;
+      return;
+    }
+    u32 node = head;
+    head = node_next(node);
+    u32 nu = node_nu(node);
+    if (nu == 0) continue;
+    for (; nu > 128; nu -= 128, node += 128 * kUnit) insert_node(node, kIndexes - 1);
+    unsigned i = u2i(nu);
+    if (i2u(i) != nu) {
+      unsigned k = i2u(--i);
+      insert_node(node + k * kUnit, nu - k - 1);
+    }
+    insert_node(node, i);
+  }
+}
+
+Ppmd8::u32 Ppmd8::alloc_units_rare(unsigned indx) {
+  if (glue_count_ == 0) {
+    glue_free_blocks();
+    if (free_list_[indx] != 0) return remove_node(indx);
+  }
+  unsigned i = indx;
+  do {
+    if (++i == kIndexes) {
+      u32 bytes = i2u(indx) * kUnit;
+      glue_count_--;
+      if (units_start_ - text_ > bytes) {
+        units_start_ -= bytes;
+        return units_start_;
+      }
+      return 0;
+    }
+  } while (free_list_[i] == 0);
+  u32 r = remove_node(i);
+  split_block(r, i, indx);
+  return r;
+}
+
+Ppmd8::u32 Ppmd8::alloc_units(unsigned indx) {
+  if (free_list_[indx] != 0) return remove_node(indx);
+  u32 bytes = i2u(indx) * kUnit;
+  if (bytes <= hi_unit_ - lo_unit_) {
+    u32 r = lo_unit_;
+    lo_unit_ += bytes;
+    return r;
+  }
+  return alloc_units_rare(indx);
+}
+
+Ppmd8::u32 Ppmd8::alloc_context() {
+  if (hi_unit_ != lo_unit_) return hi_unit_ -= kUnit;
+  if (free_list_[0] != 0) return remove_node(0);
+  return alloc_units_rare(0);
+}
+
+void Ppmd8::copy_units(u32 dst, u32 src, unsigned nu) {
+  std::uint8_t* d = at(dst, nu * kUnit);
+  const std::uint8_t* s = at(src, nu * kUnit);
+  std::memmove(d, s, nu * kUnit);
+}
+
+Ppmd8::u32 Ppmd8::shrink_units(u32 old_ptr, unsigned old_nu, unsigned new_nu) {
+  unsigned i0 = u2i(old_nu), i1 = u2i(new_nu);
+  if (i0 == i1) return old_ptr;
+  if (free_list_[i1] != 0) {
+    u32 p = remove_node(i1);
+    copy_units(p, old_ptr, new_nu);
+    insert_node(old_ptr, i0);
+    return p;
+  }
+  split_block(old_ptr, i0, i1);
+  return old_ptr;
+}
+
+void Ppmd8::special_free_unit(u32 ptr) {
+  if (ptr != units_start_)
+    insert_node(ptr, 0);
+  else
+    units_start_ += kUnit;
+}
+
+Ppmd8::u32 Ppmd8::move_units_up(u32 old_ptr, unsigned nu) {
+  unsigned indx = u2i(nu);
+  if (old_ptr > units_start_ + 16 * 1024 || old_ptr > free_list_[indx]) return old_ptr;
+  u32 p = remove_node(indx);
+  copy_units(p, old_ptr, nu);
+  if (old_ptr != units_start_)
+    insert_node(old_ptr, indx);
+  else
+    units_start_ += i2u(indx) * kUnit;
+  return p;
+}
+
+void Ppmd8::expand_text_area() {
+  u32 count[kIndexes] = {};
+  if (lo_unit_ != hi_unit_) set_node_stamp(lo_unit_, 0);
+  u32 node = units_start_;
+  while (!bad_ && node_stamp(node) == kEmpty) {
+    u32 nu = node_nu(node);
+    set_node_stamp(node, 0);
+    count[u2i(nu)]++;
+    std::uint64_t n2 = std::uint64_t{node} + std::uint64_t{nu} * kUnit;
+    if (nu == 0 || n2 + kUnit > total_) {
+      bad_ = true;
+      return;
+    }
+    node = static_cast<u32>(n2);
+  }
+  units_start_ = node;
+  for (unsigned i = 0; i < kIndexes && !bad_; ++i) {
+    u32 prev = 0;  // the block whose next link is rewritten; 0 for the list head
+    while (count[i] != 0 && !bad_) {
+      u32 n = prev ? node_next(prev) : free_list_[i];
+      for (;;) {
+        if (n == 0) {
+          bad_ = true;
+          return;
+        }
+        if (node_stamp(n) != 0) break;
+        u32 nx = node_next(n);
+        if (prev)
+          set_node_next(prev, nx);
+        else
+          free_list_[i] = nx;
+        n = nx;
+        stamps_[i]--;
+        if (--count[i] == 0) break;
+      }
+      prev = n;
+    }
+  }
+}
+
+// ---- model ----
+
+void Ppmd8::restart_model() {
+  std::memset(free_list_, 0, sizeof free_list_);
+  std::memset(stamps_, 0, sizeof stamps_);
+  text_ = 4;
+  hi_unit_ = text_ + size_;
+  lo_unit_ = units_start_ = hi_unit_ - size_ / 8 / kUnit * 7 * kUnit;
+  glue_count_ = 0;
+
+  order_fall_ = max_order_;
+  run_length_ = init_rl_ = -static_cast<int>(max_order_ < 12 ? max_order_ : 12) - 1;
+  prev_success_ = 0;
+
+  hi_unit_ -= kUnit;
+  min_context_ = max_context_ = hi_unit_;
+  set_suffix(min_context_, 0);
+  set_ns(min_context_, 255);
+  set_flags(min_context_, 0);
+  set_summ(min_context_, 256 + 1);
+  found_state_ = lo_unit_;
+  set_stats(min_context_, lo_unit_);
+  std::uint8_t* st = at(lo_unit_, 256 * 6);
+  for (unsigned i = 0; i < 256; ++i) {
+    st[i * 6] = static_cast<std::uint8_t>(i);
+    st[i * 6 + 1] = 1;
+    st32(st + i * 6 + 2, 0);
+  }
+  lo_unit_ += (256 / 2) * kUnit;
+
+  unsigned i = 0;
+  for (unsigned m = 0; m < 25; ++m) {
+    while (ns2indx_[i] == m) ++i;
+    for (unsigned k = 0; k < 8; ++k) {
+      std::uint16_t val = static_cast<std::uint16_t>((1 << 14) - kInitBinEsc[k] / (i + 1));
+      for (unsigned r = 0; r < 64; r += 8) bin_summ_[m][k + r] = val;
+    }
+  }
+  i = 0;
+  for (unsigned m = 0; m < 24; ++m) {
+    while (ns2indx_[i + 3] == m + 3) ++i;
+    for (unsigned k = 0; k < 32; ++k) see_[m][k] = See{static_cast<std::uint16_t>((2 * i + 5) << 3), 3, 7};
+  }
+}
+
+void Ppmd8::rescale() {
+  const u32 mc = min_context_;
+  const u32 stats0 = stats(mc);
+  u32 s = found_state_;
+  if (s != stats0) {
+    std::uint8_t tmp[6];
+    std::memcpy(tmp, at(s, 6), 6);
+    for (; s != stats0 && !bad_; s -= 6) copy_state(s, s - 6);
+    std::memcpy(at(s, 6), tmp, 6);
+  }
+  unsigned esc = summ(mc) - freq(s);
+  unsigned adder = order_fall_ != 0;
+  set_freq(s, (((freq(s) + 4) & 0xFF) + adder) >> 1);
+  unsigned sum = freq(s);
+  unsigned i = ns(mc);
+  do {
+    s += 6;
+    esc -= freq(s);
+    set_freq(s, (freq(s) + adder) >> 1);
+    sum += freq(s);
+    if (freq(s) > freq(s - 6)) {
+      u32 s1 = s;
+      std::uint8_t tmp[6];
+      std::memcpy(tmp, at(s1, 6), 6);
+      do {
+        copy_state(s1, s1 - 6);
+        s1 -= 6;
+      } while (s1 != stats0 && tmp[1] > freq(s1 - 6) && !bad_);
+      std::memcpy(at(s1, 6), tmp, 6);
+    }
+  } while (--i && !bad_);
+
+  if (freq(s) == 0) {
+    unsigned num = ns(mc);
+    i = 0;
+    do {
+      ++i;
+      s -= 6;
+    } while (freq(s) == 0 && s > stats0 && !bad_);
+    esc += i;
+    set_ns(mc, num - i);
+    if (ns(mc) == 0) {
+      std::uint8_t tmp[6];
+      std::memcpy(tmp, at(stats0, 6), 6);
+      if (esc == 0) {
+        bad_ = true;
+        return;
+      }
+      unsigned f = (2 * tmp[1] + esc - 1) / esc;
+      tmp[1] = static_cast<std::uint8_t>(f > kMaxFreq / 3 ? kMaxFreq / 3 : f);
+      insert_node(stats0, u2i((num + 2) >> 1));
+      set_flags(mc, (flags(mc) & 0x10) + 0x08 * (tmp[0] >= 0x40));
+      found_state_ = one_state(mc);
+      std::memcpy(at(found_state_, 6), tmp, 6);
+      return;
+    }
+    unsigned n0 = (num + 2) >> 1, n1 = (ns(mc) + 2) >> 1;
+    if (n0 != n1) set_stats(mc, shrink_units(stats0, n0, n1));
+    u32 st = stats(mc);
+    unsigned fl = flags(mc) & ~0x08u;
+    for (unsigned k = 0; k <= ns(mc); ++k) fl |= 0x08 * (sym(st + k * 6) >= 0x40);
+    set_flags(mc, fl);
+  }
+  set_summ(mc, sum + esc - (esc >> 1));
+  set_flags(mc, flags(mc) | 0x04);
+  found_state_ = stats(mc);
+}
+
+void Ppmd8::refresh(u32 ctx, unsigned old_nu, unsigned scale) {
+  unsigned i = ns(ctx);
+  u32 s = shrink_units(stats(ctx), old_nu, (i + 2) >> 1);
+  set_stats(ctx, s);
+  unsigned fl = (flags(ctx) & (0x10 + 0x04 * scale)) + 0x08 * (sym(s) >= 0x40);
+  unsigned esc = summ(ctx) - freq(s);
+  set_freq(s, (freq(s) + scale) >> scale);
+  unsigned sum = freq(s);
+  do {
+    s += 6;
+    esc -= freq(s);
+    set_freq(s, (freq(s) + scale) >> scale);
+    sum += freq(s);
+    fl |= 0x08 * (sym(s) >= 0x40);
+  } while (--i && !bad_);
+  set_summ(ctx, sum + ((esc + scale) >> scale));
+  set_flags(ctx, fl);
+}
+
+Ppmd8::u32 Ppmd8::cut_off(u32 ctx, unsigned order) {
+  if (bad_) return 0;
+  if (ns(ctx) == 0) {
+    u32 s = one_state(ctx);
+    if (succ(s) >= units_start_) {
+      if (order < max_order_)
+        set_succ(s, cut_off(succ(s), order + 1));
+      else
+        set_succ(s, 0);
+      if (succ(s) || order <= kMaxO) return ctx;
+    }
+    special_free_unit(ctx);
+    return 0;
+  }
+  unsigned tmp = (ns(ctx) + 2) >> 1;
+  set_stats(ctx, move_units_up(stats(ctx), tmp));
+  int i = ns(ctx);
+  u32 st = stats(ctx);
+  for (int k = i; k >= 0 && !bad_; --k) {
+    u32 s = st + static_cast<u32>(k) * 6;
+    if (succ(s) < units_start_) {
+      u32 s2 = st + static_cast<u32>(i--) * 6;
+      set_succ(s, 0);
+      swap_states(s, s2);
+    } else if (order < max_order_) {
+      set_succ(s, cut_off(succ(s), order + 1));
+    } else {
+      set_succ(s, 0);
+    }
+  }
+  if (i != ns(ctx) && order) {
+    set_ns(ctx, static_cast<unsigned>(i) & 0xFF);
+    u32 s = stats(ctx);
+    if (i < 0) {
+      free_units(s, tmp);
+      special_free_unit(ctx);
+      return 0;
+    }
+    if (i == 0) {
+      set_flags(ctx, (flags(ctx) & 0x10) + 0x08 * (sym(s) >= 0x40));
+      copy_state(one_state(ctx), s);
+      free_units(s, tmp);
+      set_freq(one_state(ctx), (freq(one_state(ctx)) + 11) >> 3);
+    } else {
+      refresh(ctx, tmp, summ(ctx) > 16 * static_cast<unsigned>(i));
+    }
+  }
+  return ctx;
+}
+
+void Ppmd8::restore_model(u32 stop) {
+  ++restores;
+  text_ = 4;
+  u32 c = max_context_;
+  unsigned guard = 0;
+  for (; c != stop && c != 0 && !bad_; c = suffix(c)) {
+    if (++guard > 4096) {
+      bad_ = true;
+      return;
+    }
+    set_ns(c, ns(c) - 1u);
+    if (ns(c) == 0) {
+      u32 s = stats(c);
+      set_flags(c, (flags(c) & 0x10) + 0x08 * (sym(s) >= 0x40));
+      copy_state(one_state(c), s);
+      special_free_unit(s);
+      set_freq(one_state(c), (freq(one_state(c)) + 11) >> 3);
+    } else {
+      refresh(c, (ns(c) + 3) >> 1, 0);
+    }
+  }
+  for (; c != min_context_ && c != 0 && !bad_; c = suffix(c)) {
+    if (++guard > 4096) {
+      bad_ = true;
+      return;
+    }
+    if (ns(c) == 0) {
+      u32 s = one_state(c);
+      set_freq(s, freq(s) - (freq(s) >> 1));
+    } else {
+      set_summ(c, summ(c) + 4);
+      if (summ(c) > 128 + 4 * static_cast<unsigned>(ns(c))) refresh(c, (ns(c) + 2) >> 1, 1);
+    }
+  }
+  if (bad_) return;
+  if (restore_method_ == 0 || used_memory() < (size_ >> 1)) {
+    restart_model();
+    return;
+  }
+  ++cut_offs;
+  guard = 0;
+  while (suffix(max_context_) && !bad_) {
+    if (++guard > 4096) {
+      bad_ = true;
+      return;
+    }
+    max_context_ = suffix(max_context_);
+  }
+  do {
+    cut_off(max_context_, 0);
+    expand_text_area();
+  } while (!bad_ && used_memory() > 3 * (size_ >> 2));
+  glue_count_ = 0;
+  order_fall_ = max_order_;
+}
+
+Ppmd8::u32 Ppmd8::find(u32 c, std::uint8_t symbol) {
+  u32 s = stats(c);
+  while (!bad_ && sym(s) != symbol) s += 6;
+  return s;
+}
+
+Ppmd8::u32 Ppmd8::create_successors(bool skip, u32 s1, u32 c) {
+  const u32 up_branch = succ(found_state_);
+  ps_.clear();
+  if (!skip) ps_.push_back(found_state_);
+  const std::uint8_t fsym = sym(found_state_);
+  while (suffix(c) && !bad_) {
+    c = suffix(c);
+    u32 s;
+    if (s1) {
+      s = s1;
+      s1 = 0;
+    } else if (ns(c) != 0) {
+      s = find(c, fsym);
+      if (freq(s) < kMaxFreq - 9) {
+        set_freq(s, freq(s) + 1);
+        set_summ(c, summ(c) + 1);
+      }
+    } else {
+      s = one_state(c);
+      set_freq(s, freq(s) + (ns(suffix(c)) == 0 && freq(s) < 24));
+    }
+    u32 successor = succ(s);
+    if (successor != up_branch) {
+      c = successor;
+      if (ps_.empty()) return c;
+      break;
+    }
+    if (ps_.size() > 4096) {
+      bad_ = true;
+      return 0;
+    }
+    ps_.push_back(s);
+  }
+  if (bad_) return 0;
+
+  std::uint8_t up_sym = *at(up_branch, 1);
+  u32 up_succ = up_branch + 1;
+  unsigned fl = 0x10 * (fsym >= 0x40) + 0x08 * (up_sym >= 0x40);
+  unsigned up_freq;
+  if (ns(c) == 0) {
+    up_freq = freq(one_state(c));
+  } else {
+    u32 s = find(c, up_sym);
+    u32 cf = freq(s) - 1u;
+    u32 s0 = summ(c) - ns(c) - cf;
+    if (s0 == 0) {
+      bad_ = true;
+      return 0;
+    }
+    up_freq = 1 + ((2 * cf <= s0) ? (5 * cf > s0) : ((cf + 2 * s0 - 3) / s0));
+  }
+  do {
+    u32 c1 = alloc_context();
+    if (!c1) return 0;
+    set_ns(c1, 0);
+    set_flags(c1, fl);
+    u32 st = one_state(c1);
+    std::uint8_t* p = at(st, 6);
+    p[0] = up_sym;
+    p[1] = static_cast<std::uint8_t>(up_freq);
+    st32(p + 2, up_succ);
+    set_suffix(c1, c);
+    set_succ(ps_.back(), c1);
+    ps_.pop_back();
+    c = c1;
+  } while (!ps_.empty() && !bad_);
+  return c;
+}
+
+Ppmd8::u32 Ppmd8::reduce_order(u32 s1, u32 c) {
+  u32 s = 0;
+  const u32 c1 = c;
+  const u32 up_branch = text_;
+  const std::uint8_t fsym = sym(found_state_);
+  set_succ(found_state_, up_branch);
+  order_fall_++;
+  for (unsigned guard = 0;; ++guard) {
+    if (guard > 4096 || bad_) {
+      bad_ = true;
+      return 0;
+    }
+    if (s1) {
+      c = suffix(c);
+      s = s1;
+      s1 = 0;
+    } else {
+      if (!suffix(c)) return c;
+      c = suffix(c);
+      if (ns(c)) {
+        s = find(c, fsym);
+        if (freq(s) < kMaxFreq - 9) {
+          set_freq(s, freq(s) + 2);
+          set_summ(c, summ(c) + 2);
+        }
+      } else {
+        s = one_state(c);
+        set_freq(s, freq(s) + (freq(s) < 32));
+      }
+    }
+    if (succ(s)) break;
+    set_succ(s, up_branch);
+    order_fall_++;
+  }
+  if (succ(s) <= up_branch) {
+    u32 keep = found_state_;
+    found_state_ = s;
+    u32 successor = create_successors(false, 0, c);
+    set_succ(s, successor);
+    found_state_ = keep;
+  }
+  if (order_fall_ == 1 && c1 == max_context_) {
+    set_succ(found_state_, succ(s));
+    text_--;
+  }
+  return succ(s);
+}
+
+void Ppmd8::update_model() {
+  u32 f_successor = succ(found_state_);
+  const unsigned f_freq = freq(found_state_);
+  const std::uint8_t f_symbol = sym(found_state_);
+  u32 s = 0;
+
+  if (f_freq < kMaxFreq / 4 && suffix(min_context_) != 0) {
+    u32 c = suffix(min_context_);
+    if (ns(c) == 0) {
+      s = one_state(c);
+      if (freq(s) < 32) set_freq(s, freq(s) + 1);
+    } else {
+      s = stats(c);
+      if (sym(s) != f_symbol) {
+        s = find(c, f_symbol);
+        if (freq(s) >= freq(s - 6)) {
+          swap_states(s, s - 6);
+          s -= 6;
+        }
+      }
+      if (freq(s) < kMaxFreq - 9) {
+        set_freq(s, freq(s) + 2);
+        set_summ(c, summ(c) + 2);
+      }
+    }
+  }
+
+  u32 c = max_context_;
+  if (order_fall_ == 0 && f_successor) {
+    u32 cs = create_successors(true, s, min_context_);
+    if (cs == 0) {
+      set_succ(found_state_, 0);
+      restore_model(c);
+    } else {
+      set_succ(found_state_, cs);
+      max_context_ = cs;
+    }
+    return;
+  }
+
+  *at(text_, 1) = f_symbol;
+  text_++;
+  u32 successor = text_;
+  if (text_ >= units_start_) {
+    restore_model(c);
+    return;
+  }
+
+  if (!f_successor) {
+    u32 cs = reduce_order(s, min_context_);
+    if (cs == 0) {
+      restore_model(c);
+      return;
+    }
+    f_successor = cs;
+  } else if (f_successor < units_start_) {
+    u32 cs = create_successors(false, s, min_context_);
+    if (cs == 0) {
+      restore_model(c);
+      return;
+    }
+    f_successor = cs;
+  }
+
+  if (--order_fall_ == 0) {
+    successor = f_successor;
+    text_ -= (max_context_ != min_context_);
+  }
+
+  const unsigned nsm = ns(min_context_);
+  const u32 s0 = summ(min_context_) - nsm - f_freq;
+  const unsigned flag = 0x08 * (f_symbol >= 0x40);
+  unsigned guard = 0;
+  for (; c != min_context_ && !bad_; c = suffix(c)) {
+    if (++guard > 4096 || c == 0) {
+      bad_ = true;
+      return;
+    }
+    unsigned ns1 = ns(c);
+    if (ns1 != 0) {
+      if (ns1 & 1) {
+        unsigned old_nu = (ns1 + 1) >> 1;
+        unsigned i = u2i(old_nu);
+        if (i != u2i(old_nu + 1)) {
+          u32 p = alloc_units(i + 1);
+          if (!p) {
+            restore_model(c);
+            return;
+          }
+          u32 old = stats(c);
+          copy_units(p, old, old_nu);
+          insert_node(old, i);
+          set_stats(c, p);
+        }
+      }
+      set_summ(c, summ(c) + (3 * ns1 + 1 < nsm));
+    } else {
+      u32 s2 = alloc_units(0);
+      if (!s2) {
+        restore_model(c);
+        return;
+      }
+      copy_state(s2, one_state(c));
+      set_stats(c, s2);
+      if (freq(s2) < kMaxFreq / 4 - 1)
+        set_freq(s2, freq(s2) << 1);
+      else
+        set_freq(s2, kMaxFreq - 4);
+      set_summ(c, freq(s2) + init_esc_ + (nsm > 2));
+    }
+    u32 cf = 2 * f_freq * (summ(c) + 6);
+    u32 sf = s0 + summ(c);
+    if (cf < 6 * sf) {
+      cf = 1 + (cf > sf) + (cf >= 4 * sf);
+      set_summ(c, summ(c) + 4);
+    } else {
+      cf = 4 + (cf > 9 * sf) + (cf > 12 * sf) + (cf > 15 * sf);
+      set_summ(c, summ(c) + cf);
+    }
+    u32 s2 = stats(c) + (ns1 + 1) * 6;
+    std::uint8_t* p = at(s2, 6);
+    p[0] = f_symbol;
+    p[1] = static_cast<std::uint8_t>(cf);
+    st32(p + 2, successor);
+    set_flags(c, flags(c) | flag);
+    set_ns(c, ns1 + 1);
+  }
+  max_context_ = min_context_ = f_successor;
+}
+
+void Ppmd8::next_context() {
+  u32 c = succ(found_state_);
+  if (order_fall_ == 0 && c >= units_start_) {
+    min_context_ = max_context_ = c;
+  } else {
+    update_model();
+    min_context_ = max_context_;
+  }
+}
+
+void Ppmd8::update1() {
+  u32 s = found_state_;
+  set_freq(s, freq(s) + 4);
+  set_summ(min_context_, summ(min_context_) + 4);
+  if (freq(s) > freq(s - 6)) {
+    swap_states(s, s - 6);
+    found_state_ = s -= 6;
+    if (freq(s) > kMaxFreq) rescale();
+  }
+  next_context();
+}
+
+void Ppmd8::update1_0() {
+  prev_success_ = 2 * freq(found_state_) >= summ(min_context_);
+  run_length_ += static_cast<int>(prev_success_);
+  set_summ(min_context_, summ(min_context_) + 4);
+  set_freq(found_state_, freq(found_state_) + 4);
+  if (freq(found_state_) > kMaxFreq) rescale();
+  next_context();
+}
+
+void Ppmd8::update_bin() {
+  set_freq(found_state_, freq(found_state_) + (freq(found_state_) < 196));
+  prev_success_ = 1;
+  run_length_++;
+  next_context();
+}
+
+void Ppmd8::update2() {
+  set_summ(min_context_, summ(min_context_) + 4);
+  set_freq(found_state_, freq(found_state_) + 4);
+  if (freq(found_state_) > kMaxFreq) rescale();
+  run_length_ = init_rl_;
+  update_model();
+  min_context_ = max_context_;
+}
+
+// ---- range decoder ----
+
+inline bool Ppmd8::threshold(u32 total, u32& count) {
+  if (total == 0 || (range /= total) == 0) return false;
+  count = code / range;
+  return true;
+}
+
+inline void Ppmd8::decode(u32 start, u32 size) {
+  start *= range;
+  low += start;
+  code -= start;
+  range *= size;
+  for (;;) {
+    if ((low ^ (low + range)) >= (1u << 24)) {
+      if (range >= (1u << 15)) break;
+      range = (0u - low) & ((1u << 15) - 1);
+    }
+    code = (code << 8) | next_byte();
+    range <<= 8;
+    low <<= 8;
+  }
+}
+
+int Ppmd8::decode_symbol() {
+  std::uint8_t mask[256];
+  // A context and its state array are checked once when reached; the
+  // fields read from them afterwards need no check of their own.
+  const std::uint8_t* cp = view(min_context_, kUnit);
+  if (!cp) return -2;
+  if (cp[0] != 0) {
+    const unsigned n = cp[0];
+    const u32 st = ld32(cp + 4);
+    const std::uint8_t* p = view(st, (n + 1) * 6u);
+    if (!p) return -2;
+    const u32 sm = ld16(cp + 2);
+    u32 count;
+    if (!threshold(sm, count)) return -2;
+    u32 hi = p[1];
+    if (count < hi) {
+      decode(0, hi);
+      found_state_ = st;
+      prefetch_successor(p);
+      int symbol = p[0];
+      update1_0();
+      return bad_ ? -2 : symbol;
+    }
+    prev_success_ = 0;
+    for (unsigned k = 1; k <= n; ++k) {
+      const std::uint8_t* s = p + k * 6;
+      if ((hi += s[1]) > count) {
+        decode(hi - s[1], s[1]);
+        found_state_ = st + k * 6;
+        prefetch_successor(s);
+        int symbol = s[0];
+        update1();
+        return bad_ ? -2 : symbol;
+      }
+    }
+    if (count >= sm) return -2;
+    decode(hi, sm - hi);
+    std::memset(mask, 0xFF, sizeof mask);
+    for (unsigned k = 0; k <= n; ++k) mask[p[k * 6]] = 0;
+  } else {
+    const std::uint8_t* os = cp + 2;
+    unsigned f = os[1];
+    unsigned row = f ? ns2indx_[f - 1] : 99;
+    unsigned col = ns2bsindx_[ns(ld32(cp + 8))] + prev_success_ + cp[1] + ((run_length_ >> 26) & 0x20);
+    if (row >= 25 || col >= 64) return -2;
+    std::uint16_t& prob = bin_summ_[row][col];
+    range >>= 14;
+    if (code / range < prob) {
+      decode(0, prob);
+      prob = static_cast<std::uint16_t>(prob + (1 << 7) - ((prob + 32) >> 7));
+      found_state_ = one_state(min_context_);
+      prefetch_successor(os);
+      int symbol = os[0];
+      update_bin();
+      return bad_ ? -2 : symbol;
+    }
+    decode(prob, (1u << 14) - prob);
+    prob = static_cast<std::uint16_t>(prob - ((prob + 32) >> 7));
+    init_esc_ = kExpEscape[prob >> 10];
+    std::memset(mask, 0xFF, sizeof mask);
+    mask[os[0]] = 0;
+    prev_success_ = 0;
+  }
+  const std::uint8_t* ps[256];
+  for (;;) {
+    const unsigned masked = cp[0];
+    unsigned steps = 0;
+    do {
+      if (++steps > 4096) return -2;  // a suffix chain this long is a damaged model
+      order_fall_++;
+      u32 sfx = ld32(cp + 8);
+      if (!sfx) return -1;
+      min_context_ = sfx;
+      cp = view(sfx, kUnit);
+      if (!cp) return -2;
+    } while (cp[0] == masked);
+    if (bad_) return -2;
+    const unsigned n = cp[0];
+    if (n < masked) return -2;
+    const unsigned num = n - masked;
+    const u32 st = ld32(cp + 4);
+    const std::uint8_t* p = view(st, (n + 1) * 6u);
+    if (!p) return -2;
+    u32 hi = 0;
+    unsigned got = 0;
+    // The symbols still unmasked lie among the context's own states; looking
+    // past them means a damaged model.
+    for (const std::uint8_t *s = p, *end = p + (n + 1) * 6; got != num; s += 6) {
+      if (s == end) return -2;
+      if (mask[s[0]]) {
+        hi += s[1];
+        ps[got++] = s;
+      }
+    }
+    See* see;
+    u32 freq_sum;
+    if (n != 0xFF) {
+      unsigned row = ns2indx_[n + 2] - 3u;
+      unsigned col = (ld16(cp + 2) > 11 * (n + 1)) + 2 * (2 * n < static_cast<unsigned>(ns(ld32(cp + 8))) + masked) + cp[1];
+      if (row >= 24 || col >= 32) return -2;
+      see = &see_[row][col];
+      unsigned r = see->summ >> see->shift;
+      see->summ = static_cast<std::uint16_t>(see->summ - r);
+      freq_sum = r + (r == 0);
+    } else {
+      see = &dummy_see_;
+      freq_sum = 1;
+    }
+    freq_sum += hi;
+    u32 count;
+    if (!threshold(freq_sum, count)) return -2;
+    if (count < hi) {
+      unsigned k = 0;
+      hi = 0;
+      while ((hi += ps[k][1]) <= count) ++k;
+      const std::uint8_t* s = ps[k];
+      decode(hi - s[1], s[1]);
+      if (see->shift < 7 && --see->count == 0) {
+        see->summ = static_cast<std::uint16_t>(see->summ << 1);
+        see->count = static_cast<std::uint8_t>(3 << see->shift++);
+      }
+      found_state_ = st + static_cast<u32>(s - p);
+      int symbol = s[0];
+      update2();
+      return bad_ ? -2 : symbol;
+    }
+    if (count >= freq_sum) return -2;
+    decode(hi, freq_sum - hi);
+    see->summ = static_cast<std::uint16_t>(see->summ + freq_sum);
+    for (unsigned k = 0; k < num; ++k) mask[ps[k][0]] = 0;
+  }
+}
+
+}  // namespace bk_core::unpack

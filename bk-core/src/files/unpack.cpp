@@ -1,0 +1,128 @@
+#include "files/unpack.h"
+
+#include <fmt/format.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <limits>
+#include <memory>
+#include <new>
+
+#include "files/inflate64.h"
+#include "files/ppmd8.h"
+#include "files/unpack_util.h"
+
+namespace bk_core::unpack {
+
+std::string method_name(std::uint16_t method) {
+  switch (method) {
+    case 0: return "stored";
+    case 8: return "Deflate";
+    case 9: return "Deflate64";
+    case 12: return "BZip2";
+    case 14: return "LZMA";
+    case 93: return "Zstandard";
+    case 95: return "XZ";
+    case 98: return "PPMd";
+    case 99: return "AES encryption";
+    default: return fmt::format("compression method {}", method);
+  }
+}
+
+Result<Bytes> raw_inflate(ByteSpan data, std::uint64_t cap) {
+  z_stream z{};
+  if (inflateInit2(&z, -15) != Z_OK) return err("cannot start the decompressor");
+  struct End {
+    z_stream* z;
+    ~End() { inflateEnd(z); }
+  } end{&z};
+  Bytes out;
+  const std::size_t limit = unpackutil::to_size(cap);
+  try {
+    unpackutil::reserve(out, cap, "");
+    z.next_in = const_cast<Bytef*>(data.data());
+    std::size_t in_left = data.size();
+    std::size_t used = 0;
+    for (;;) {
+      if (z.avail_in == 0 && in_left) {
+        z.avail_in = static_cast<uInt>(std::min<std::size_t>(in_left, 1u << 30));
+        in_left -= z.avail_in;
+      }
+      // One byte of room beyond the cap shows an output that would pass it.
+      std::size_t room = limit - used + (limit < std::numeric_limits<std::size_t>::max() ? 1 : 0);
+      if (room == 0) return err("the output is larger than the zip says");
+      std::size_t chunk = std::min<std::size_t>({room, std::max<std::size_t>(out.capacity() - used, 65536), 1u << 30});
+      out.resize(used + chunk);
+      z.next_out = out.data() + used;
+      z.avail_out = static_cast<uInt>(chunk);
+      int r = inflate(&z, Z_NO_FLUSH);
+      used += chunk - z.avail_out;
+      out.resize(used);
+      if (used > limit) return err("the output is larger than the zip says");
+      if (r == Z_STREAM_END) return out;
+      if (r == Z_BUF_ERROR && z.avail_in == 0 && in_left == 0) return err("the data ends early");
+      if (r != Z_OK && r != Z_BUF_ERROR) return err(z.msg ? z.msg : "damaged data");
+    }
+  } catch (const std::bad_alloc&) {
+    return err(unpackutil::no_memory(""));
+  } catch (const std::length_error&) {
+    return err(unpackutil::no_memory(""));
+  }
+}
+
+Result<Bytes> unppmd(ByteSpan data, std::uint64_t size) {
+  if (data.size() < 2) return err("PPMd: the data ends early");
+  unsigned word = load_u16le(data.data());
+  unsigned order = (word & 0xF) + 1, mem_mb = ((word >> 4) & 0xFF) + 1, method = word >> 12;
+  if (order < 2 || method > 1) return err(fmt::format("PPMd: unsupported settings (order {}, method {})", order, method));
+  try {
+    auto model = std::make_unique<Ppmd8>();
+    if (!model->alloc(static_cast<std::uint32_t>(mem_mb) << 20)) return err(unpackutil::no_memory("PPMd: "));
+    model->in = data.data();
+    model->in_size = data.size();
+    model->in_pos = 2;
+    for (int i = 0; i < 4; ++i) model->code = (model->code << 8) | model->next_byte();
+    if (data.size() >= 6 && model->code == 0xFFFFFFFF) return err("PPMd: a bad start of the stream");
+    model->init(order, method);
+    Bytes out;
+    if (size == 0) return out;
+    if (auto e = unpackutil::reserve(out, size, "PPMd: ")) return err(*e);
+    const std::size_t want = unpackutil::to_size(size);
+    while (out.size() < want) {
+      int c = model->decode_symbol();
+      if (c == -1) return err("PPMd: the data ends early");
+      if (c < 0) return err("PPMd: damaged data");
+      out.push_back(static_cast<std::uint8_t>(c));
+    }
+    return out;
+  } catch (const std::bad_alloc&) {
+    return err(unpackutil::no_memory("PPMd: "));
+  } catch (const std::length_error&) {
+    return err(unpackutil::no_memory("PPMd: "));
+  }
+}
+
+Result<Bytes> unpack(std::uint16_t method, ByteSpan data, std::uint64_t size) {
+  Result<Bytes> r = Bytes{};
+  switch (method) {
+    case 0: {
+      if (data.size() < size) return err("stored: the data ends early");
+      return Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(size));
+    }
+    case 8: {
+      r = raw_inflate(data, unpackutil::sat_add(size, 1024));
+      if (!r) return err("deflate: " + r.error());
+      break;
+    }
+    case 9: r = inflate64::inflate(data, size, true); break;
+    case 12: r = bunzip2(data, size); break;
+    case 14: r = unlzma(data, size); break;
+    case 98: r = unppmd(data, size); break;
+    default: return err(method_name(method) + " is not supported");
+  }
+  if (!r) return r;
+  if (r->size() != size) return err(method_name(method) + ": less data than the zip says");
+  return r;
+}
+
+}  // namespace bk_core::unpack

@@ -1,0 +1,474 @@
+#include "files/unpack.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "files/inflate64.h"
+#include "files/ppmd8.h"
+#include "files/zip.h"
+#include "files/zip_testing.h"
+
+#include <sys/resource.h>
+
+namespace {
+using bk_core::Bytes;
+namespace unpack = bk_core::unpack;
+
+std::string dir() { return std::string(BK_SOURCE_DIR) + "/testdata/files/"; }
+
+Bytes file(const std::string& name) {
+  std::ifstream f(dir() + name, std::ios::binary);
+  return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+std::uint32_t crc_of(const Bytes& b) { return static_cast<std::uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size()))); }
+
+// Packs Deflate fields least significant bit first; Huffman codes go most
+// significant bit first.
+struct BitWriter {
+  Bytes out;
+  unsigned n = 0;
+  BitWriter& bits(std::uint32_t v, unsigned k) {
+    for (unsigned i = 0; i < k; ++i, ++n) {
+      if (n % 8 == 0) out.push_back(0);
+      out.back() |= ((v >> i) & 1) << (n % 8);
+    }
+    return *this;
+  }
+  BitWriter& code(std::uint32_t c, unsigned k) {
+    for (unsigned i = k; i-- > 0;) bits((c >> i) & 1, 1);
+    return *this;
+  }
+  // Fixed-code literal, length symbol and distance code.
+  BitWriter& lit(unsigned c) { return c < 144 ? code(0x30 + c, 8) : code(0x190 + c - 144, 9); }
+  BitWriter& len_sym(unsigned s) { return s < 280 ? code(s - 256, 7) : code(0xC0 + s - 280, 8); }
+  BitWriter& dist(unsigned d) { return code(d, 5); }
+  BitWriter& eob() { return code(0, 7); }
+};
+
+// Data of the committed bare-entry files (raw.tsv): name -> (method, size, crc).
+struct Raw {
+  Bytes data;
+  std::uint64_t size;
+  std::uint32_t crc;
+};
+Raw raw(const std::string& name) {
+  std::ifstream m(dir() + "raw.tsv");
+  std::string line;
+  while (std::getline(m, line)) {
+    std::istringstream row(line);
+    std::string n, method, size, crc;
+    std::getline(row, n, '\t');
+    std::getline(row, method, '\t');
+    std::getline(row, size, '\t');
+    std::getline(row, crc, '\t');
+    if (n == name) return {file(n), std::stoull(size), static_cast<std::uint32_t>(std::stoul(crc, nullptr, 16))};
+  }
+  ADD_FAILURE() << "no raw vector " << name;
+  return {};
+}
+
+// The compressed data of one entry of a committed archive.
+Bytes entry_data(const std::string& archive, const std::string& name, bk_core::zip::ZipEntry* info = nullptr) {
+  auto z = bk_core::zip::Zip::open(file(archive));
+  EXPECT_TRUE(z.ok());
+  const auto& e = z->entries.at(name);
+  if (info) *info = e;
+  std::size_t o = e.offset;
+  std::size_t d = o + 30 + bk_core::load_u16le(z->data.data() + o + 26) + bk_core::load_u16le(z->data.data() + o + 28);
+  return Bytes(z->data.begin() + d, z->data.begin() + d + e.compressed_size);
+}
+
+// Every entry of every committed archive decodes to the original bytes (the
+// manifest holds their size and CRC-32, taken from the sources).
+TEST(Vectors, EveryEntryDecodes) {
+  std::ifstream m(dir() + "manifest.tsv");
+  ASSERT_TRUE(m) << "manifest missing";
+  std::string line;
+  int methods_seen[100] = {};
+  while (std::getline(m, line)) {
+    std::istringstream row(line);
+    std::string archive, name, method, size, crc;
+    std::getline(row, archive, '\t');
+    std::getline(row, name, '\t');
+    std::getline(row, method, '\t');
+    std::getline(row, size, '\t');
+    std::getline(row, crc, '\t');
+    auto z = bk_core::zip::Zip::open(file(archive));
+    ASSERT_TRUE(z.ok()) << archive << ": " << z.error();
+    auto r = z->read_or_error(name);
+    ASSERT_TRUE(r.ok()) << archive << " " << name << ": " << r.error();
+    EXPECT_EQ(r->size(), std::stoull(size)) << archive << " " << name;
+    std::uint32_t c = static_cast<std::uint32_t>(crc32(0, r->data(), static_cast<uInt>(r->size())));
+    EXPECT_EQ(c, std::stoul(crc, nullptr, 16)) << archive << " " << name;
+    methods_seen[std::stoi(method)]++;
+  }
+  for (int mth : {0, 8, 9, 12, 14, 98}) EXPECT_GT(methods_seen[mth], 0) << mth;
+}
+
+
+// ---- Deflate64 ----
+
+bk_core::Result<Bytes> inflate(const Bytes& b, std::uint64_t expected, bool d64 = true) {
+  return bk_core::inflate64::inflate(b, expected, d64);
+}
+
+TEST(Deflate64, BlocksAndCodes) {
+  // A final fixed block holding only the end of block.
+  auto r = inflate(BitWriter{}.bits(1, 1).bits(1, 2).eob().out, 0);
+  ASSERT_TRUE(r.ok());
+  EXPECT_TRUE(r->empty());
+
+  // Length symbol 285: 16 extra bits with the flag, plain 258 without.
+  auto r285 = [](bool d64) {
+    BitWriter w;
+    w.bits(1, 1).bits(1, 2).lit('a').len_sym(285);
+    if (d64) w.bits(0xFFFF, 16);
+    w.dist(0).eob();
+    return inflate(w.out, d64 ? 65539 : 259, d64);
+  };
+  ASSERT_TRUE(r285(true).ok());
+  EXPECT_EQ(r285(true)->size(), 1u + 65538u);
+  ASSERT_TRUE(r285(false).ok());
+  EXPECT_EQ(r285(false)->size(), 1u + 258u);
+
+  // Distance codes 30 and 31 reach 32,769 and more; without the flag they are refused.
+  for (unsigned code : {30u, 31u}) {
+    BitWriter w;
+    w.bits(0, 1).bits(1, 2);
+    for (int i = 0; i < 257; ++i) w.lit('x').len_sym(285).bits(65535, 16).dist(0);  // 257 x 65,539 bytes
+    w.eob();
+    w.bits(1, 1).bits(1, 2).len_sym(257).dist(code).bits(0, 14).eob();
+    auto ok = inflate(w.out, 257u * 65539u + 3u);
+    ASSERT_TRUE(ok.ok()) << ok.error();
+    EXPECT_EQ(ok->size(), 257u * 65539u + 3u);
+    auto no = inflate(w.out, 257u * 65539u + 3u, false);
+    EXPECT_FALSE(no.ok());
+  }
+  BitWriter w31;
+  w31.bits(1, 1).bits(1, 2).lit('a').len_sym(257).dist(30).bits(0, 14).eob();
+  EXPECT_EQ(inflate(w31.out, 10, false).error(), "Deflate64: a bad distance code");
+  EXPECT_EQ(inflate(w31.out, 10, true).error(), "Deflate64: a distance too far back");
+
+  // A distance equal to the output so far copies from the first byte; one more is too far.
+  auto back = [](unsigned dcode) {
+    BitWriter w;
+    w.bits(1, 1).bits(1, 2).lit('a').lit('b').len_sym(257).dist(dcode).eob();
+    return inflate(w.out, 5);
+  };
+  auto b1 = back(1);
+  ASSERT_TRUE(b1.ok());
+  EXPECT_EQ(*b1, text("ababa"));
+  EXPECT_EQ(back(2).error(), "Deflate64: a distance too far back");
+}
+
+TEST(Deflate64, StoredBlocksAndErrors) {
+  // A stored block starts at the next whole byte; LEN 0 appends nothing.
+  BitWriter w;
+  w.bits(0, 1).bits(0, 2);
+  Bytes s = w.out;
+  for (int b : {0, 0, 0xFF, 0xFF}) s.push_back(static_cast<std::uint8_t>(b));
+  Bytes all = s;
+  all.insert(all.end(), {0x01, 3, 0, 0xFC, 0xFF, 'x', 'y', 'z', 0x99});  // final stored block, trailing byte ignored
+  auto r = inflate(all, 3);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(std::string(r->begin(), r->end()), "xyz");
+
+  struct Case {
+    Bytes data;
+    const char* error;
+  } cases[] = {
+      {{}, "Deflate64: the data ends early"},
+      {{0x07}, "Deflate64: a bad block type"},
+      {{0x01, 3, 0, 0, 0}, "Deflate64: a bad stored block"},
+      {{0x01, 3, 0, 0xFC, 0xFF, 'x'}, "Deflate64: the data ends early"},
+      {BitWriter{}.bits(0, 1).bits(1, 2).eob().out, "Deflate64: the data ends early"},  // not final, nothing follows
+      // Dynamic block whose first code-length symbol is a repeat.
+      {BitWriter{}.bits(1, 1).bits(2, 2).bits(0, 5).bits(0, 5).bits(0, 4).bits(1, 3).bits(0, 3).bits(0, 3).bits(0, 3).bits(0, 1).out,
+       "Deflate64: a repeat with nothing before it"},
+  };
+  for (const auto& c : cases) {
+    auto e = inflate(c.data, 10);
+    ASSERT_FALSE(e.ok()) << c.error;
+    EXPECT_EQ(e.error(), c.error);
+  }
+}
+
+// A dynamic block whose last literal/length length is repeated into the
+// distance lengths: literals 'a' and end of block, distance codes 0 to 2.
+Bytes repeat_block(unsigned hdist) {
+  BitWriter w;
+  w.bits(1, 1).bits(2, 2).bits(0, 5).bits(hdist, 5).bits(14, 4);
+  // Code-length code in its order 16 17 18 0 8 7 9 6 10 5 11 4 12 3 13 2 14 1:
+  // symbols 1, 16 and 18 of length 2 (codes 00, 01, 10).
+  for (unsigned v : {2u, 0u, 2u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 0u, 2u}) w.bits(v, 3);
+  w.code(2, 2).bits(86, 7);                              // 97 zeros
+  w.code(0, 2);                                          // 'a': 1
+  w.code(2, 2).bits(127, 7).code(2, 2).bits(9, 7);       // 158 zeros
+  w.code(0, 2);                                          // end of block: 1
+  w.code(1, 2).bits(0, 2);                               // three more 1s
+  w.code(0, 1).code(1, 1);                               // 'a', end of block
+  return w.out;
+}
+
+TEST(Deflate64, RepeatRunsIntoDistanceLengths) {
+  auto r = inflate(repeat_block(2), 1);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(*r, text("a"));
+  EXPECT_EQ(inflate(repeat_block(1), 1).error(), "Deflate64: too many code lengths");
+}
+
+TEST(Deflate64, OutputBoundedByStatedSize) {
+  BitWriter w;
+  w.bits(1, 1).bits(1, 2).lit('a').len_sym(285).bits(0xFFFF, 16).dist(0).eob();
+  auto r = inflate(w.out, 10);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->size(), 11u);  // stops one byte past the stated size
+  EXPECT_EQ(unpack::unpack(9, w.out, 10).error(), "Deflate64: less data than the zip says");
+  EXPECT_EQ(unpack::unpack(9, w.out, 65540).error(), "Deflate64: less data than the zip says");
+  auto exact = unpack::unpack(9, w.out, 65539);
+  ASSERT_TRUE(exact.ok());
+  // A huge stated size reserves nothing like it.
+  auto huge = inflate(w.out, ~std::uint64_t{0});
+  ASSERT_TRUE(huge.ok());
+  EXPECT_EQ(huge->size(), 65539u);
+}
+
+// ---- LZMA ----
+
+TEST(Lzma, Header) {
+  Bytes nine = {9, 20, 5, 0, 93, 0, 0, 1, 0};
+  EXPECT_EQ(unpack::unlzma(nine, 0).error(), "LZMA: a bad start of the stream");
+  Bytes ten = nine;
+  ten.push_back(0);
+  EXPECT_TRUE(unpack::unlzma(ten, 0).ok());
+  EXPECT_EQ(unpack::unlzma(Bytes{9, 20, 5, 0, 93, 0, 0, 1}, 0).error(), "LZMA: the data ends early");
+  Bytes p224 = ten, p225 = ten;
+  p224[4] = 224;
+  p225[4] = 225;
+  EXPECT_TRUE(unpack::unlzma(p224, 0).ok());
+  EXPECT_EQ(unpack::unlzma(p225, 0).error(), "LZMA: bad properties");
+  Bytes small = ten;
+  small[2] = 4;
+  EXPECT_EQ(unpack::unlzma(small, 0).error(), "LZMA: bad properties");
+  Bytes past = ten;
+  past[2] = 40;
+  EXPECT_EQ(unpack::unlzma(past, 0).error(), "LZMA: bad properties");
+  Bytes nonzero = ten;
+  nonzero[9] = 1;
+  EXPECT_EQ(unpack::unlzma(nonzero, 0).error(), "LZMA: a bad start of the stream");
+  Bytes ff = ten;
+  ff.insert(ff.end(), {0xFF, 0xFF, 0xFF, 0xFF});
+  EXPECT_EQ(unpack::unlzma(ff, 5).error(), "LZMA: a bad start of the stream");
+}
+
+TEST(Lzma, EndMarkerAndStatedSize) {
+  Raw z = raw("lzma-eos-zeros.bin");
+  auto ok = unpack::unlzma(z.data, z.size);
+  ASSERT_TRUE(ok.ok()) << ok.error();
+  EXPECT_EQ(crc_of(*ok), z.crc);
+  EXPECT_EQ(unpack::unlzma(z.data, z.size + 1).error(), "LZMA: less data than the zip says");
+  EXPECT_EQ(unpack::unlzma(z.data, z.size - 1).error(), "LZMA: more data than the zip says");
+
+  Raw t = raw("lzma-eos-text.bin");
+  auto tr = unpack::unlzma(t.data, t.size);
+  ASSERT_TRUE(tr.ok());
+  EXPECT_EQ(crc_of(*tr), t.crc);
+  // Versions and dictionary size play no part.
+  Bytes v = t.data;
+  v[0] = 0x55;
+  v[1] = 0x66;
+  v[5] = v[6] = v[7] = v[8] = 0;  // a dictionary smaller than the distances used
+  auto vr = unpack::unlzma(v, t.size);
+  ASSERT_TRUE(vr.ok());
+  EXPECT_EQ(*vr, *tr);
+  // Properties of 9 bytes: the stream starts at byte 13.
+  Bytes nine = t.data;
+  nine[2] = 9;
+  nine.insert(nine.begin() + 9, {1, 2, 3, 4});
+  auto nr = unpack::unlzma(nine, t.size);
+  ASSERT_TRUE(nr.ok());
+  EXPECT_EQ(*nr, *tr);
+  // A stream cut short reads zeros and ends in one of the texts, never a crash.
+  Bytes cut(t.data.begin(), t.data.begin() + 40);
+  EXPECT_FALSE(unpack::unlzma(cut, t.size).ok());
+}
+
+// ---- PPMd ----
+
+TEST(Ppmd, Settings) {
+  EXPECT_EQ(unpack::unppmd(Bytes{0}, 5).error(), "PPMd: the data ends early");
+  EXPECT_EQ(unpack::unppmd(Bytes{0, 0}, 5).error(), "PPMd: unsupported settings (order 1, method 0)");
+  EXPECT_EQ(unpack::unppmd(Bytes{0x05, 0x20}, 5).error(), "PPMd: unsupported settings (order 6, method 2)");
+  EXPECT_EQ(unpack::unppmd(Bytes{0xFF, 0xFF}, 5).error(), "PPMd: unsupported settings (order 16, method 15)");
+  auto empty = unpack::unppmd(Bytes{0xF1, 0x00}, 0);
+  ASSERT_TRUE(empty.ok());
+  EXPECT_TRUE(empty->empty());
+  auto one = unpack::unppmd(Bytes{0xF1, 0x00}, 1);  // the code reads as 0: the first symbol of the root
+  ASSERT_TRUE(one.ok()) << one.error();
+  EXPECT_EQ(*one, Bytes{0});
+  EXPECT_EQ(unpack::unppmd(Bytes{0xF1, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, 1).error(), "PPMd: a bad start of the stream");
+}
+
+TEST(Ppmd, ModelLayout) {
+  bk_core::unpack::Ppmd8 m;
+  ASSERT_TRUE(m.alloc(1 << 20));
+  m.init(6, 0);
+  EXPECT_EQ(m.units_start(), 4u + 1048576u - (1048576u / 96u) * 84u);
+  EXPECT_EQ(m.min_context(), 4u + 1048576u - 12u);
+  EXPECT_EQ(m.lo_unit(), m.units_start() + 1536u);
+}
+
+// Decodes a committed PPMd entry directly and reports how often memory ran out.
+struct PpmdRun {
+  Bytes out;
+  unsigned restores = 0, cut_offs = 0;
+};
+PpmdRun ppmd_run(const Bytes& d, std::uint64_t size) {
+  PpmdRun r;
+  bk_core::unpack::Ppmd8 m;
+  unsigned w = bk_core::load_u16le(d.data());
+  EXPECT_TRUE(m.alloc((((w >> 4) & 0xFF) + 1) << 20));
+  m.in = d.data();
+  m.in_size = d.size();
+  m.in_pos = 2;
+  for (int i = 0; i < 4; ++i) m.code = (m.code << 8) | m.next_byte();
+  m.init((w & 15) + 1, w >> 12);
+  while (r.out.size() < size) {
+    int c = m.decode_symbol();
+    if (c < 0) break;
+    r.out.push_back(static_cast<std::uint8_t>(c));
+  }
+  r.restores = m.restores;
+  r.cut_offs = m.cut_offs;
+  return r;
+}
+
+TEST(Ppmd, ExhaustedMemoryRestartsOrCutsOff) {
+  bk_core::zip::ZipEntry e;
+  Bytes restart = entry_data("7z-ppmd-restart.zip", "vocab.txt", &e);
+  auto r = ppmd_run(restart, e.size);
+  EXPECT_EQ(r.out.size(), e.size);
+  EXPECT_GT(r.restores, 0u);
+  EXPECT_EQ(r.cut_offs, 0u);
+  Bytes cut = entry_data("7z-ppmd-cutoff.zip", "vocab.txt", &e);
+  auto c = ppmd_run(cut, e.size);
+  EXPECT_EQ(c.out.size(), e.size);
+  EXPECT_GT(c.cut_offs, 0u);
+  EXPECT_EQ(c.out, r.out);
+}
+
+TEST(Ppmd, EndMarkAndStatedSize) {
+  bk_core::zip::ZipEntry e;
+  Bytes d = entry_data("7z-ppmd.zip", "text.txt", &e);
+  EXPECT_EQ(unpack::unppmd(d, e.size + 1).error(), "PPMd: the data ends early");
+  auto shorter = unpack::unppmd(d, e.size - 10);
+  ASSERT_TRUE(shorter.ok());
+  auto full = unpack::unppmd(d, e.size);
+  ASSERT_TRUE(full.ok());
+  EXPECT_TRUE(std::equal(shorter->begin(), shorter->end(), full->begin()));
+}
+
+long max_rss_kb() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return u.ru_maxrss;
+}
+
+TEST(Ppmd, LargeMemorySettingTouchesOnlyWhatItUses) {
+  bk_core::zip::ZipEntry e;
+  Bytes d = entry_data("7z-ppmd.zip", "text.txt", &e);
+  auto small = unpack::unppmd(d, e.size);
+  ASSERT_TRUE(small.ok());
+  // The same stream under the 256 MiB setting: the model never runs out in
+  // either, so it decodes alike.
+  d[0] = static_cast<std::uint8_t>((d[0] & 0x0F) | 0xF0);
+  d[1] = static_cast<std::uint8_t>((d[1] & 0xF0) | 0x0F);
+  long before = max_rss_kb();
+  auto big = unpack::unppmd(d, e.size);
+  long after = max_rss_kb();
+  ASSERT_TRUE(big.ok()) << big.error();
+  EXPECT_EQ(*big, *small);
+  EXPECT_LT(after - before, 100 * 1024) << "kilobytes of resident growth";
+}
+
+// ---- bzip2 ----
+
+TEST(Bzip2, StreamsAndSizes) {
+  Raw two = raw("bzip2-two-streams.bin");
+  auto r = unpack::bunzip2(two.data, two.size);
+  ASSERT_TRUE(r.ok()) << r.error();
+  EXPECT_EQ(crc_of(*r), two.crc);
+  // The first stream alone holds 2,000 bytes; the second is never read then.
+  Bytes first_and_junk = two.data;
+  auto one = unpack::bunzip2(first_and_junk, 2000);
+  ASSERT_TRUE(one.ok()) << one.error();
+  EXPECT_EQ(one->size(), 2000u);
+  EXPECT_EQ(unpack::bunzip2(two.data, two.size + 1).error(), "BZip2: less data than the zip says");
+  EXPECT_EQ(unpack::bunzip2(two.data, 1999).error(), "BZip2: more data than the zip says");
+
+  // Find where the first stream ends (the second begins "BZh").
+  std::size_t second = 4;
+  while (!(two.data[second] == 'B' && two.data[second + 1] == 'Z' && two.data[second + 2] == 'h')) ++second;
+  Bytes trailing(two.data.begin(), two.data.begin() + static_cast<std::ptrdiff_t>(second));
+  trailing.insert(trailing.end(), {'x', 'y', 'z', 'w'});
+  EXPECT_TRUE(unpack::bunzip2(trailing, 2000).ok());
+  EXPECT_EQ(unpack::bunzip2(trailing, 2001).error(), "BZip2: not a bzip2 stream");
+  trailing.resize(second + 2);
+  trailing[second] = 'B';
+  trailing[second + 1] = 'Z';
+  EXPECT_EQ(unpack::bunzip2(trailing, 2001).error(), "BZip2: the data ends early");
+}
+
+TEST(Bzip2, Headers) {
+  EXPECT_TRUE(unpack::bunzip2(text("not bzip2"), 0).ok());
+  EXPECT_EQ(unpack::bunzip2(text("BZh0"), 5).error(), "BZip2: a bad block size");
+  EXPECT_EQ(unpack::bunzip2(text("BZx9"), 5).error(), "BZip2: not a bzip2 stream");
+  EXPECT_EQ(unpack::bunzip2(text("BZh9"), 5).error(), "BZip2: the data ends early");
+  EXPECT_EQ(unpack::bunzip2(text("BZh9123456"), 5).error(), "BZip2: a bad block header");
+  Raw two = raw("bzip2-two-streams.bin");
+  Bytes randomised = two.data;
+  randomised[4 + 6 + 4] |= 0x80;  // the bit after the block CRC
+  EXPECT_EQ(unpack::bunzip2(randomised, two.size).error(),
+            "BZip2: a randomised block (bzip2 0.9.0's), which is not supported");
+  // A wrong block CRC changes nothing.
+  Bytes crc = two.data;
+  crc[4 + 6] ^= 0xFF;
+  auto r = unpack::bunzip2(crc, two.size);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(crc_of(*r), two.crc);
+  for (std::size_t cut = 0; cut < two.data.size(); cut += 97) {
+    Bytes part(two.data.begin(), two.data.begin() + static_cast<std::ptrdiff_t>(cut));
+    EXPECT_FALSE(unpack::bunzip2(part, two.size).ok());
+  }
+}
+
+// ---- dispatch ----
+
+using bk_core::testing::deflate_raw;
+
+TEST(Unpack, MethodsAndMessages) {
+  Bytes ten = text("0123456789");
+  EXPECT_EQ(unpack::unpack(0, ten, 12).error(), "stored: the data ends early");
+  EXPECT_EQ(*unpack::unpack(0, ten, 4), text("0123"));
+  EXPECT_EQ(unpack::unpack(8, deflate_raw(ten), 12).error(), "Deflate: less data than the zip says");
+  EXPECT_EQ(unpack::unpack(8, deflate_raw(text("0123456789abc")), 12).error(), "Deflate: less data than the zip says");
+  EXPECT_EQ(*unpack::unpack(8, deflate_raw(ten), 10), ten);
+  EXPECT_EQ(unpack::unpack(8, deflate_raw(Bytes(2000)), 10).error().rfind("deflate: ", 0), 0u);
+  EXPECT_EQ(unpack::unpack(8, Bytes{0xFF, 0xFF}, 10).error().rfind("deflate: ", 0), 0u);
+  EXPECT_EQ(unpack::unpack(93, ten, 1).error(), "Zstandard is not supported");
+  EXPECT_EQ(unpack::unpack(95, ten, 1).error(), "XZ is not supported");
+  EXPECT_EQ(unpack::unpack(99, ten, 1).error(), "AES encryption is not supported");
+  EXPECT_EQ(unpack::unpack(1, ten, 1).error(), "compression method 1 is not supported");
+  EXPECT_EQ(unpack::method_name(0), "stored");
+  EXPECT_EQ(unpack::method_name(12), "BZip2");
+  // A decoder's own text passes through unchanged.
+  EXPECT_EQ(unpack::unpack(12, text("BZh0"), 3).error(), "BZip2: a bad block size");
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+#include "files/vfs.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <mutex>
+
+#include "files/fsutil.h"
+#include "text.h"
+
+namespace bk_core::vfs {
+
+std::atomic<bool> MOUNTED{false};
+std::atomic<bool> ART{false};
+Locked VFS;
+Cache SCALED;
+
+namespace {
+
+// The path's components as the system splits them: repeated separators and
+// "." components vanish, a root is "/".
+std::vector<std::string> components(const fs::path& p) {
+  std::vector<std::string> out;
+  for (const auto& c : p) {
+    const std::string& s = c.native();
+    if (s.empty() || s == ".") continue;
+    out.push_back(s);
+  }
+  return out;
+}
+
+bool ends_with(std::string_view s, std::string_view e) { return s.size() >= e.size() && s.substr(s.size() - e.size()) == e; }
+bool starts_with(std::string_view s, std::string_view e) { return s.substr(0, e.size()) == e; }
+
+std::uint8_t kind_in(const Vfs& v, const fs::path& path) {
+  if (components(path) == components(v.root)) return 2;
+  auto p = game_rel(v, path);
+  if (!p) return 0;
+  if (v.dirs.count(*p)) return 2;
+  return find(v.layers, *p) ? 1 : 0;
+}
+
+std::vector<std::pair<std::string, bool>> entries_in(const Vfs& v, const fs::path& folder) {
+  std::string key;
+  if (components(folder) != components(v.root)) {
+    auto p = game_rel(v, folder);
+    if (!p) return {};
+    key = std::move(*p);
+  }
+  auto it = v.dirs.find(key);
+  if (it == v.dirs.end()) return {};
+  std::vector<std::pair<std::string, bool>> out;
+  out.reserve(it->second.size());
+  for (const auto& [k, e] : it->second) out.push_back(e);
+  return out;
+}
+
+}  // namespace
+
+std::uint8_t View::kind(const fs::path& path) const {
+  if (!locked) return virtual_kind(path);
+  return held ? kind_in(*held, path) : 0;
+}
+
+std::vector<std::pair<std::string, bool>> View::entries(const fs::path& folder) const {
+  if (!locked) return virtual_entries(folder);
+  return held ? entries_in(*held, folder) : std::vector<std::pair<std::string, bool>>{};
+}
+
+std::uint8_t virtual_kind(const fs::path& path) {
+  if (!MOUNTED.load(std::memory_order_acquire)) return 0;
+  std::shared_lock g(VFS.lock);
+  return VFS.value ? kind_in(*VFS.value, path) : 0;
+}
+
+std::vector<std::pair<std::string, bool>> virtual_entries(const fs::path& folder) {
+  if (!MOUNTED.load(std::memory_order_acquire)) return {};
+  std::shared_lock g(VFS.lock);
+  return VFS.value ? entries_in(*VFS.value, folder) : std::vector<std::pair<std::string, bool>>{};
+}
+
+std::string rel_string(const fs::path& path) {
+  std::string out;
+  bool first = true;
+  for (const auto& c : components(path)) {
+    if (!first) out += '/';
+    out += text::utf8_lossy(c);
+    first = false;
+  }
+  return out;
+}
+
+std::optional<std::string> game_rel(const Vfs& v, const fs::path& path) {
+  auto root = components(v.root), all = components(path);
+  if (all.size() < root.size() || !std::equal(root.begin(), root.end(), all.begin())) return std::nullopt;
+  fs::path rest;
+  for (std::size_t i = root.size(); i < all.size(); ++i) rest /= all[i];
+  std::string s = rel_string(rest);
+  std::replace(s.begin(), s.end(), '\\', '/');
+  s = text::to_lower(s);
+  if (s.empty()) return std::nullopt;
+  return s;
+}
+
+std::vector<std::string> candidates(const std::string& p) {
+  std::vector<std::string> out{p};
+  std::size_t dot = p.rfind('.');
+  if (dot == std::string::npos) return out;
+  std::string_view ext = std::string_view(p).substr(dot + 1);
+  if (ext == "pcx" || ext == "tga" || ext == "bmp")
+    out.push_back(p.substr(0, dot) + ".png");
+  else if (ext == "wav")
+    out.push_back(p.substr(0, dot) + ".ogg");
+  return out;
+}
+
+std::optional<Hit> find(const std::vector<Layer>& layers, const std::string& p) {
+  auto cands = candidates(p);
+  for (auto l = layers.rbegin(); l != layers.rend(); ++l) {
+    if (l->files.empty()) continue;
+    for (const auto& c : cands) {
+      auto it = l->files.find(c);
+      if (it != l->files.end()) return Hit{&*l, it->second};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<LayerHit> layer_hit(const Layer& layer, const std::string& p) {
+  if (ends_with(p, ".flc")) {
+    std::string k = p.substr(0, p.size() - 4) + ".png";
+    if (auto it = layer.hires_files.find(k); it != layer.hires_files.end()) return LayerHit{2, it->second};
+    if (layer.files.empty()) return std::nullopt;
+    if (auto it = layer.files.find(k); it != layer.files.end()) return LayerHit{2, it->second};
+    if (auto it = layer.files.find(p); it != layer.files.end()) return LayerHit{0, it->second};
+    return std::nullopt;
+  }
+  auto cands = candidates(p);
+  for (const auto& c : cands)
+    if (auto it = layer.files.find(c); it != layer.files.end()) return LayerHit{0, it->second};
+  bool picture = ends_with(p, ".pcx") || ends_with(p, ".png") || ends_with(p, ".tga") || ends_with(p, ".bmp");
+  bool excluded = starts_with(p, "flics/") || starts_with(p, "bodies/") || starts_with(p, "heads/");
+  if (picture && !excluded)
+    for (const auto& c : cands)
+      if (auto it = layer.hires_files.find(c); it != layer.hires_files.end()) return LayerHit{1, it->second};
+  return std::nullopt;
+}
+
+}  // namespace bk_core::vfs

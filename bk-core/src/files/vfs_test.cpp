@@ -1,0 +1,290 @@
+#include "files/vfs.h"
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+#include <thread>
+
+#include "test_run.h"
+#include "assets.h"
+#include "freeset/mod.h"
+#include "files/fsutil.h"
+#include "codecs/png.h"
+#include "files/zip_testing.h"
+
+namespace {
+namespace fs = std::filesystem;
+namespace vfs = bk_core::vfs;
+namespace fsutil = bk_core::fsutil;
+using bk_core::Bytes;
+using bktool::testing::TempDir;
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+void put(const fs::path& p, const Bytes& b) { ASSERT_TRUE(fsutil::imp::write(p, b)); }
+
+Bytes png_of(std::uint32_t w, std::uint32_t h, std::uint8_t red = 200) {
+  auto pic = bk_core::assets::Rgba::make(w, h);
+  for (std::size_t i = 0; i < pic.pixels.size(); i += 4) {
+    pic.pixels[i] = red;
+    pic.pixels[i + 3] = 255;
+  }
+  return *bk_core::png::encode_png(pic);
+}
+
+// A PCX header of the given size (enough for its size to be read).
+Bytes pcx_of(unsigned w, unsigned h) {
+  Bytes b(128, 0);
+  b[0] = 0x0A;
+  b[8] = static_cast<std::uint8_t>(w - 1);
+  b[9] = static_cast<std::uint8_t>((w - 1) >> 8);
+  b[10] = static_cast<std::uint8_t>(h - 1);
+  b[11] = static_cast<std::uint8_t>((h - 1) >> 8);
+  return b;
+}
+
+// A ZIP archive of (name, bytes, method) entries, each stating its own size.
+Bytes zip_of(const std::vector<std::tuple<std::string, Bytes, unsigned>>& items) {
+  std::vector<bk_core::testing::ZipItem> z;
+  for (const auto& [name, data, method] : items)
+    z.push_back({name, static_cast<std::uint16_t>(method), data, static_cast<std::uint32_t>(data.size())});
+  return bk_core::testing::build_zip(z);
+}
+
+std::shared_ptr<const vfs::Source> folder(const fs::path& p) {
+  return std::make_shared<vfs::Source>(vfs::Source{vfs::Folder{p}});
+}
+std::shared_ptr<const vfs::Source> archive(const Bytes& zip, std::string prefix = "") {
+  auto z = bk_core::zip::Zip::open(zip);
+  EXPECT_TRUE(z.ok());
+  return std::make_shared<vfs::Source>(vfs::Source{vfs::Archive{prefix, std::make_shared<bk_core::zip::Zip>(std::move(*z))}});
+}
+// Stands in for the free set's own reader in these tests.
+std::shared_ptr<const vfs::Source> free_set() {
+  auto read = [](const std::string& path) -> std::optional<Bytes> {
+    if (path == "text/Free.txt" || path == "text/free.txt") return text("free set bytes");
+    return std::nullopt;
+  };
+  return std::make_shared<vfs::Source>(vfs::Source{vfs::FreeSet{read}});
+}
+
+class Overlay : public ::testing::Test {
+ protected:
+  void TearDown() override { vfs::unmount(); }
+  TempDir d;
+  fs::path game() const { return d.path() / "game"; }
+};
+
+TEST_F(Overlay, NothingMounted) {
+  put(game() / "gfx/a.pcx", text("pcx"));
+  EXPECT_EQ(vfs::virtual_kind(game()), 0);
+  EXPECT_TRUE(vfs::virtual_entries(game()).empty());
+  EXPECT_FALSE(vfs::read_override(game() / "gfx/a.pcx"));
+  EXPECT_EQ(fsutil::list_dir(game() / "gfx"), fsutil::imp::list(game() / "gfx"));
+  // No lock is taken: a writer holding it does not block any query.
+  std::unique_lock g(vfs::VFS.lock);
+  EXPECT_EQ(vfs::virtual_kind(game() / "x"), 0);
+  EXPECT_FALSE(vfs::read_override(game() / "x"));
+  EXPECT_TRUE(fsutil::list_dir(game() / "none").empty());
+}
+
+TEST(OverlayPieces, CandidatesAndPaths) {
+  EXPECT_EQ(vfs::candidates("gfx/a.pcx"), (std::vector<std::string>{"gfx/a.pcx", "gfx/a.png"}));
+  EXPECT_EQ(vfs::candidates("sfx/b.wav"), (std::vector<std::string>{"sfx/b.wav", "sfx/b.ogg"}));
+  EXPECT_EQ(vfs::candidates("flics/c.flc"), (std::vector<std::string>{"flics/c.flc"}));
+  EXPECT_EQ(vfs::candidates("gfx/d.png"), (std::vector<std::string>{"gfx/d.png"}));
+  EXPECT_EQ(vfs::candidates("gfx/e.PCX"), (std::vector<std::string>{"gfx/e.PCX"}));
+  vfs::Vfs v;
+  v.root = "/games/classic";
+  EXPECT_FALSE(vfs::game_rel(v, "/games/classic"));
+  EXPECT_FALSE(vfs::game_rel(v, "/games/classic/"));
+  EXPECT_FALSE(vfs::game_rel(v, "/games/other/x.pcx"));
+  EXPECT_FALSE(vfs::game_rel(v, "/games/classicx/x.pcx"));
+  EXPECT_EQ(*vfs::game_rel(v, "/games/classic/GFX/Sub\\Big Ä.PCX"), "gfx/sub/big ä.pcx");
+  EXPECT_EQ(*vfs::game_rel(v, "/games//classic/./gfx//a.pcx"), "gfx/a.pcx");
+}
+
+TEST_F(Overlay, LayersAndAlternatives) {
+  TempDir low, high;
+  put(low.path() / "gfx/a.pcx", text("low pcx"));
+  put(low.path() / "gfx/both.pcx", text("both pcx"));
+  put(low.path() / "gfx/both.png", text("both png"));
+  put(high.path() / "gfx/a.png", text("high png"));
+  put(high.path() / "sfx/Hit.OGG", text("ogg"));
+  ASSERT_TRUE(vfs::mount(game(), {{folder(low.path()), 1, "low", {}}, {folder(high.path()), 1, "high", {}}}, false).ok());
+  // The higher layer's alternative wins over the lower layer's file itself.
+  EXPECT_EQ(*vfs::read_override(game() / "gfx/a.pcx"), text("high png"));
+  EXPECT_EQ(*vfs::read_override(game() / "GFX/A.PCX"), text("high png"));
+  // Within one layer the file itself wins.
+  EXPECT_EQ(*vfs::read_override(game() / "gfx/both.pcx"), text("both pcx"));
+  EXPECT_EQ(*vfs::read_override(game() / "sfx/hit.wav"), text("ogg"));
+  EXPECT_FALSE(vfs::read_override(game() / "gfx/none.pcx"));
+  EXPECT_FALSE(vfs::read_override(d.path() / "elsewhere/a.pcx"));
+  EXPECT_EQ(vfs::virtual_kind(game()), 2);
+  EXPECT_EQ(vfs::virtual_kind(game() / "gfx"), 2);
+  EXPECT_EQ(vfs::virtual_kind(game() / "sfx/HIT.wav"), 1);
+  EXPECT_EQ(vfs::virtual_kind(game() / "gfx/nothing.pcx"), 0);
+  EXPECT_EQ(vfs::virtual_kind(d.path() / "x"), 0);
+}
+
+TEST_F(Overlay, ListingAndWalking) {
+  TempDir pack;
+  put(game() / "gfx/Tree.PCX", text("real"));
+  put(game() / "sfx/boom.wav", text("real"));
+  put(pack.path() / "gfx/tree.png", text("hidden by the real PCX"));
+  put(pack.path() / "gfx/new.png", text("listed"));
+  put(pack.path() / "sfx/BOOM.OGG", text("hidden by the real WAV"));
+  put(pack.path() / "extra/deep/file.txt", text("virtual folders"));
+  ASSERT_TRUE(vfs::mount(game(), {{folder(pack.path()), 1, "pack", {}}}, false).ok());
+  auto gfx = fsutil::list_dir(game() / "gfx");
+  ASSERT_EQ(gfx.size(), 2u);
+  EXPECT_EQ(gfx[0], game() / "gfx/Tree.PCX");
+  EXPECT_EQ(gfx[1], game() / "gfx/new.png");
+  EXPECT_EQ(fsutil::list_dir(game() / "sfx").size(), 1u);
+  std::vector<std::string> walked;
+  for (const auto& p : fsutil::walk(game())) walked.push_back(p.lexically_relative(game()).string());
+  EXPECT_EQ(walked, (std::vector<std::string>{"extra/deep/file.txt", "gfx/Tree.PCX", "gfx/new.png", "sfx/boom.wav"}));
+  // The loose lookup finds overlay files too.
+  // The overlay knows a path in any letter case: the direct path stands.
+  EXPECT_EQ(fsutil::resolve(game(), "EXTRA/Deep/FILE.TXT"), game() / "EXTRA/Deep/FILE.TXT");
+  EXPECT_EQ(*vfs::read_override(game() / "EXTRA/Deep/FILE.TXT"), text("virtual folders"));
+  EXPECT_EQ(*vfs::read_override(game() / "extra/deep/file.txt"), text("virtual folders"));
+}
+
+TEST_F(Overlay, ThreeKindsOfLayer) {
+  TempDir pack;
+  put(pack.path() / "Gfx/Loose Name.PNG", text("from a folder"));
+  Bytes zip = zip_of({{"data/GFX/Z.PNG", text("first in byte order"), 0},
+                      {"data/gfx/z.png", text("second"), 0},
+                      {"data/GFX/BROKEN.PNG", text("xx"), 93},
+                      {"data/gfx/broken.png", text("never tried"), 0},
+                      {"data/../evil.png", text("never mounted"), 0},
+                      {"other/q.png", text("outside the prefix"), 0}});
+  ASSERT_TRUE(vfs::mount(game(),
+                         {{free_set(), 1, "free", {"text/Free.txt"}},
+                          {archive(zip, "data/"), 1, "zip", {}},
+                          {folder(pack.path()), 1, "folder", {}}},
+                         false)
+                  .ok());
+  EXPECT_EQ(*vfs::read_override(game() / "gfx/loose name.png"), text("from a folder"));
+  EXPECT_EQ(*vfs::read_override(game() / "gfx/z.png"), text("first in byte order"));
+  // The first entry in byte order decides, even when it does not decode.
+  EXPECT_EQ(vfs::virtual_kind(game() / "gfx/broken.png"), 1);
+  EXPECT_FALSE(vfs::read_override(game() / "gfx/broken.png"));
+  EXPECT_FALSE(vfs::read_override(game() / "evil.png"));
+  EXPECT_FALSE(vfs::read_override(game() / "q.png"));
+  EXPECT_EQ(*vfs::read_override(game() / "text/free.txt"), text("free set bytes"));
+  EXPECT_EQ(vfs::virtual_kind(game() / "text"), 2);
+}
+
+TEST_F(Overlay, RealFreeSetLayer) {
+  auto source = std::make_shared<vfs::Source>(vfs::Source{vfs::FreeSet{}});
+  ASSERT_TRUE(vfs::mount(game(), {{source, 1, "free", {"text/top10.sve"}}}, false).ok());
+  auto got = vfs::read_override(game() / "TEXT/Top10.sve");
+  ASSERT_TRUE(got);
+  EXPECT_EQ(*got, *bk_core::freeset::read("text/top10.sve"));
+}
+
+TEST_F(Overlay, ArchivesOfEveryMethod) {
+  // The committed 7-Zip archives as layers: every method reads through.
+  std::vector<vfs::Pack> packs;
+  for (const char* name : {"7z-copy.zip", "7z-deflate.zip", "7z-deflate64.zip", "7z-bzip2.zip", "7z-lzma.zip", "7z-ppmd.zip"})
+    packs.push_back({archive(*fsutil::imp::read(fs::path(BK_SOURCE_DIR) / "testdata/files" / name)), 1, name, {}});
+  ASSERT_TRUE(vfs::mount(game(), packs, false).ok());
+  for (std::size_t top = packs.size(); top > 0; --top) {
+    std::vector<vfs::Pack> some(packs.begin(), packs.begin() + static_cast<std::ptrdiff_t>(top));
+    ASSERT_TRUE(vfs::mount(game(), some, false).ok());
+    auto t = vfs::read_override(game() / "TEXT.TXT");
+    ASSERT_TRUE(t) << packs[top - 1].name;
+    EXPECT_EQ(t->size(), 6000u);
+    auto m = vfs::read_override(game() / "sub dir/mixed case.txt");
+    ASSERT_TRUE(m) << packs[top - 1].name;
+    EXPECT_EQ(m->size(), 700u);
+    EXPECT_EQ(vfs::read_override(game() / "empty.txt")->size(), 0u);
+  }
+}
+
+TEST_F(Overlay, FolderLayerReadsLooselyUnderTheLock) {
+  // A folder layer's read resolves its name loosely while the overlay's read
+  // lock is held; the lookup must use the held state, not lock again. A
+  // writer waiting on the lock meanwhile would otherwise deadlock it.
+  TempDir pack;
+  put(pack.path() / "gfx/x.png", text("bytes"));
+  ASSERT_TRUE(vfs::mount(game(), {{folder(pack.path()), 1, "p", {}}}, false).ok());
+  // Rename the file behind the overlay's back so that the read has to list.
+  fs::rename(pack.path() / "gfx/x.png", pack.path() / "gfx/X.PNG");
+  std::atomic<bool> stop{false};
+  std::thread writer([&] {
+    while (!stop) {
+      std::unique_lock g(vfs::VFS.lock);
+    }
+  });
+  for (int i = 0; i < 200; ++i) EXPECT_EQ(*vfs::read_override(game() / "gfx/x.png"), text("bytes"));
+  stop = true;
+  writer.join();
+}
+
+TEST_F(Overlay, ClassicArt) {
+  TempDir pack, lower;
+  put(game() / "gfx/fit.pcx", pcx_of(64, 48));
+  put(game() / "gfx/narrow.pcx", pcx_of(60, 48));
+  put(pack.path() / "gfx/fit.png", png_of(128, 96));
+  put(pack.path() / "gfx/odd.png", png_of(129, 96));
+  put(pack.path() / "gfx/narrow.png", png_of(128, 96));
+  put(pack.path() / "gfx/alone.png", png_of(32, 32));
+  put(pack.path() / "flics/pic.png", png_of(64, 64));
+  put(pack.path() / "flics/anim.png", png_of(64, 64));
+  put(lower.path() / "flics/anim.flc", text("classic animation"));
+  put(lower.path() / "gfx/odd.pcx", text("lower layer's own"));
+  put(lower.path() / "flics/only.flc", text("animation file"));
+  ASSERT_TRUE(vfs::mount(game(), {{folder(lower.path()), 1, "lower", {}}, {folder(pack.path()), 2, "hd", {}}}, true).ok());
+
+  auto fit = vfs::read_override(game() / "gfx/fit.pcx");
+  ASSERT_TRUE(fit);
+  auto pic = bk_core::png::decode_image(*fit);
+  ASSERT_TRUE(pic);
+  EXPECT_EQ(pic->width, 64u);
+  EXPECT_EQ(pic->height, 48u);
+  EXPECT_EQ(pic->pixels[0], 200);
+  {
+    std::shared_lock c(vfs::SCALED.lock);
+    ASSERT_TRUE(vfs::SCALED.map);
+    EXPECT_TRUE(vfs::SCALED.map->count("1:gfx/fit.pcx"));
+  }
+  EXPECT_EQ(*vfs::read_override(game() / "gfx/fit.pcx"), *fit);  // from the cache
+
+  // Not a multiple of the scale: the layer below answers.
+  EXPECT_EQ(*vfs::read_override(game() / "gfx/odd.pcx"), text("lower layer's own"));
+  // Over a classic picture of another size: nothing answers.
+  EXPECT_FALSE(vfs::read_override(game() / "gfx/narrow.pcx"));
+  // No classic picture anywhere: served shrunk.
+  auto alone = vfs::read_override(game() / "gfx/alone.pcx");
+  ASSERT_TRUE(alone);
+  EXPECT_EQ(bk_core::png::decode_image(*alone)->width, 16u);
+  // Pictures of the animation folders never come from high-resolution files.
+  EXPECT_FALSE(vfs::read_override(game() / "flics/pic.pcx"));
+  // A sheet never stands in for an animation in this mode.
+  EXPECT_EQ(*vfs::read_override(game() / "flics/anim.flc"), text("classic animation"));
+  EXPECT_EQ(*vfs::read_override(game() / "flics/only.flc"), text("animation file"));
+}
+
+TEST_F(Overlay, LayerHits) {
+  vfs::Layer l;
+  l.files = {{"flics/a.flc", "A.FLC"}, {"flics/b.png", "B.PNG"}, {"gfx/c.png", "c.png"}};
+  l.hires_files = {{"flics/d.png", "d.png"}, {"gfx/e.png", "E.png"}, {"bodies/f.png", "f.png"}};
+  auto hit = [&](const char* p) { return vfs::layer_hit(l, p); };
+  EXPECT_EQ(hit("flics/a.flc")->kind, 0);
+  EXPECT_EQ(hit("flics/b.flc")->kind, 2);
+  EXPECT_EQ(hit("flics/d.flc")->kind, 2);
+  EXPECT_EQ(hit("gfx/c.pcx")->kind, 0);
+  EXPECT_EQ(hit("gfx/e.pcx")->kind, 1);
+  EXPECT_EQ(hit("gfx/e.pcx")->name, "E.png");
+  EXPECT_FALSE(hit("bodies/f.pcx"));
+  EXPECT_FALSE(hit("gfx/none.pcx"));
+  vfs::Layer hires_only;
+  hires_only.hires_files = {{"flics/x.png", "x.png"}};
+  EXPECT_EQ(vfs::layer_hit(hires_only, "flics/x.flc")->kind, 2);
+  EXPECT_FALSE(vfs::layer_hit(hires_only, "flics/y.flc"));
+}
+
+}  // namespace

@@ -1,0 +1,93 @@
+#include "files/zip.h"
+
+#include <gtest/gtest.h>
+#include <zlib.h>
+
+#include <fstream>
+
+#include "files/zip_testing.h"
+
+namespace {
+using bk_core::Bytes;
+using bk_core::zip::Zip;
+
+Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
+
+using bk_core::testing::deflate_raw;
+using Item = bk_core::testing::ZipItem;
+Bytes build(const std::vector<Item>& items) { return bk_core::testing::build_zip(items); }
+
+TEST(Zip, IndexFromCentralDirectory) {
+  auto z = Zip::open(build({{"b.txt", 0, text("bee"), 3}, {"A.txt", 0, text("a"), 1}, {"b.txt", 0, text("second"), 6},
+                            {"../up.txt", 0, text("x"), 1}, {"/abs.txt", 0, text("x"), 1}, {"c:/d.txt", 0, text("x"), 1},
+                            {"dir\\..\\x", 0, text("x"), 1}, {std::string("nul\0x", 5), 0, text("x"), 1},
+                            {"ok..name", 0, text("fine"), 4}}));
+  ASSERT_TRUE(z.ok()) << z.error();
+  std::vector<std::string> names;
+  for (const auto& [n, e] : z->entries) names.push_back(n);
+  EXPECT_EQ(names, (std::vector<std::string>{"A.txt", "b.txt", "ok..name"}));
+  EXPECT_EQ(*z->read("b.txt"), text("bee"));  // the first of two equal names
+  EXPECT_FALSE(z->read("a.txt"));              // names are exact
+  EXPECT_FALSE(z->read("../up.txt"));
+  EXPECT_FALSE(Zip::open(text("PK\x05\x06 too short")).ok());
+  EXPECT_FALSE(Zip::open(Bytes(100, 0)).ok());
+}
+
+TEST(Zip, LocalHeaderBounds) {
+  Bytes arch = build({{"a", 0, text("hello"), 5}});
+  auto z = Zip::open(arch);
+  ASSERT_TRUE(z.ok());
+  Zip bad = *z;
+  bad.entries["a"].offset = bad.data.size() - 2;
+  EXPECT_FALSE(bad.read("a"));
+  bad.entries["a"].offset = 1;  // not at a signature
+  EXPECT_FALSE(bad.read("a"));
+  bad.entries["a"].offset = ~std::uint64_t{0} - 10;  // sums would wrap
+  EXPECT_FALSE(bad.read("a"));
+  bad = *z;
+  bad.entries["a"].compressed_size = bad.data.size();
+  EXPECT_FALSE(bad.read("a"));
+  // A stored entry is its compressed bytes whatever size is stated.
+  bad = *z;
+  bad.entries["a"].size = 99;
+  EXPECT_EQ(*bad.read("a"), text("hello"));
+  bad.entries["a"].compressed_size = 3;
+  EXPECT_EQ(*bad.read("a"), text("hel"));
+}
+
+TEST(Zip, DeflateCap) {
+  // Stated size 0 may inflate to 1,026 bytes; stated 100 to 1,224.
+  auto z = Zip::open(build({{"s0a", 8, deflate_raw(Bytes(1026, 'x')), 0},
+                            {"s0b", 8, deflate_raw(Bytes(1027, 'x')), 0},
+                            {"s100a", 8, deflate_raw(Bytes(1224, 'x')), 100},
+                            {"s100b", 8, deflate_raw(Bytes(1225, 'x')), 100},
+                            {"bad", 8, text("\xff\xff"), 5},
+                            {"short", 8, deflate_raw(text("abc")), 50}}));
+  ASSERT_TRUE(z.ok());
+  EXPECT_EQ(z->read("s0a")->size(), 1026u);
+  EXPECT_FALSE(z->read("s0b"));
+  EXPECT_EQ(z->read("s100a")->size(), 1224u);
+  EXPECT_FALSE(z->read("s100b"));
+  EXPECT_FALSE(z->read("bad"));
+  EXPECT_EQ(*z->read("short"), text("abc"));  // the size is not compared here
+}
+
+TEST(Zip, OtherMethodsAndEncryption) {
+  auto z = Zip::open(build({{"zstd", 93, text("x"), 1},
+                            {"enc", 0, text("ciphertext"), 10, 1},
+                            {"lzma-short", 14, Bytes{9, 20, 5, 0, 93, 0, 0, 1, 0, 0}, 0}}));
+  ASSERT_TRUE(z.ok());
+  EXPECT_FALSE(z->read("zstd"));
+  EXPECT_EQ(z->read_or_error("zstd").error(), "Zstandard is not supported");
+  EXPECT_FALSE(z->read("enc"));
+  EXPECT_EQ(z->read_or_error("enc").error(), "enc is encrypted, which is not supported");
+  EXPECT_TRUE(z->read("lzma-short")->empty());
+}
+
+TEST(Zip, SafeNames) {
+  for (const char* ok : {"a", "a/b.txt", "..a", "a..", "a/.../b", "gfx/x y.png"}) EXPECT_TRUE(bk_core::zip::safe_name(ok)) << ok;
+  for (const char* no : {"", "..", "a/..", "../a", "a/../b", "a\\..\\b", "/a", "\\a", "C:a", "z:\\a"})
+    EXPECT_FALSE(bk_core::zip::safe_name(no)) << no;
+}
+
+}  // namespace
