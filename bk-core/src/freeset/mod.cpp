@@ -11,6 +11,9 @@
 #include "freeset/sound.h"
 #include "freeset/texts.h"
 #include "freeset/util.h"
+#include "freeset/sprite/sprite.h"
+#include "freeset/terrain/terrain.h"
+#include "freeset/ui/ui.h"
 #include "files/fsutil.h"
 
 namespace bk_core::freeset {
@@ -44,31 +47,45 @@ std::optional<Bytes> read_text_file(std::size_t row) {
   return std::nullopt;
 }
 
-// The kinds whose drawers live in the sprite, terrain and interface modules
-// answer nothing until those producers are part of the program; the pack
-// writer then stops with "cannot make {}".
+template <typename... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+// Each kind of entry goes to its producer; a producer that gives nothing
+// makes the pack writer stop with "cannot make {}".
 std::optional<Bytes> read_entry(const Manifest& m, std::size_t index) {
   const Entry& e = m.entries[index];
   const std::string lname = util::lower(e.name);
-  switch (e.item.index()) {
-    case 0:  // P
-    case 1:  // A
-      if (auto b = baked::get(pack_path(e))) return copy(*b);
-      return std::nullopt;
-    case 6: {  // W
-      const std::string_view stem = stem_of(e.name);
-      if (auto b = baked::get(std::string(stem) + ".ogg")) return copy(*b);
-      if (auto a = sound::alias(stem))
-        if (auto b = baked::get(*a + ".ogg")) return copy(*b);
-      return sound::make(lname, std::get<Sound>(e.item).secs);
-    }
-    case 3:  // F
-      return baked::flc(e, lname);
-    case 7:  // K
-      return text::key_text(std::get<KeyText>(e.item).keys, theme_of(lname));
-    default:
-      return std::nullopt;
-  }
+  return std::visit(
+      Overloaded{
+          [&](const Picture& p) -> std::optional<Bytes> {
+            if (auto b = baked::get(pack_path(e))) return copy(*b);
+            if (auto b = tex::bank_rocks(lname, p.w, p.h)) return b;
+            return ui::picture(e, lname);
+          },
+          [&](const AlphaSheet& a) -> std::optional<Bytes> {
+            if (auto b = baked::get(pack_path(e))) return copy(*b);
+            if (!a.base) return std::nullopt;
+            return ui::alpha(m.entries[*a.base]);
+          },
+          [&](const PaletteSheet& l) { return sprite::palette_file(lname, l.w, l.h); },
+          [&](const Anim& a) -> std::optional<Bytes> {
+            if (auto b = baked::flc(e, lname)) return b;
+            return sprite::flc(lname, a);
+          },
+          [&](const Texture&) { return tex::texture(e.name); },
+          [&](const Overlay& g) { return tex::overlay(lname, g.w, g.h); },
+          [&](const Sound& w) -> std::optional<Bytes> {
+            const std::string_view stem = stem_of(e.name);
+            if (auto b = baked::get(std::string(stem) + ".ogg")) return copy(*b);
+            if (auto al = sound::alias(stem))
+              if (auto b = baked::get(*al + ".ogg")) return copy(*b);
+            return sound::make(lname, w.secs);
+          },
+          [&](const KeyText& k) -> std::optional<Bytes> { return text::key_text(k.keys, theme_of(lname)); },
+      },
+      e.item);
 }
 
 }  // namespace
@@ -145,54 +162,34 @@ std::optional<Expected> reference(std::string_view classic_path) {
   }();
   auto found = first.find(key);
   if (found == first.end()) return std::nullopt;
-  {
-    const Entry& e = manifest().entries[found->second];
+  const Entry& e = manifest().entries[found->second];
+  auto sized = [](Expected::Kind kind, std::uint32_t w, std::uint32_t h) {
     Expected x;
-    switch (e.item.index()) {
-      case 0: {
-        const auto& p = std::get<Picture>(e.item);
-        x.kind = Expected::Kind::Picture;
-        x.w = p.w;
-        x.h = p.h;
-        return x;
-      }
-      case 1: {
-        const auto& a = std::get<AlphaSheet>(e.item);
-        x.kind = Expected::Kind::Alpha;
-        x.w = a.w;
-        x.h = a.h;
-        return x;
-      }
-      case 2:
-        x.kind = Expected::Kind::Palette;
-        return x;
-      case 3: {
-        const auto& a = std::get<Anim>(e.item);
-        x.kind = Expected::Kind::Sprite;
-        x.w = a.w;
-        x.h = a.h;
-        x.views = std::max<std::uint32_t>(a.views, 1);
-        x.frames = std::max<std::uint32_t>(a.frames, 1);
-        x.ax = static_cast<std::int32_t>(240 - static_cast<std::int64_t>(a.cx));
-        x.ay = static_cast<std::int32_t>(240 - static_cast<std::int64_t>(a.cy));
-        x.ms = a.ms;
-        return x;
-      }
-      case 4:
-        x.kind = Expected::Kind::Texture;
-        return x;
-      case 5: {
-        const auto& g = std::get<Overlay>(e.item);
-        x.kind = Expected::Kind::Overlay;
-        x.w = g.w;
-        x.h = g.h;
-        return x;
-      }
-      default:
-        return std::nullopt;
-    }
-  }
-  return std::nullopt;
+    x.kind = kind;
+    x.w = w;
+    x.h = h;
+    return std::optional<Expected>(x);
+  };
+  return std::visit(
+      Overloaded{
+          [&](const Picture& p) { return sized(Expected::Kind::Picture, p.w, p.h); },
+          [&](const AlphaSheet& a) { return sized(Expected::Kind::Alpha, a.w, a.h); },
+          [&](const PaletteSheet&) { return sized(Expected::Kind::Palette, 0, 0); },
+          [&](const Anim& a) {
+            auto x = sized(Expected::Kind::Sprite, a.w, a.h);
+            x->views = std::max<std::uint32_t>(a.views, 1);
+            x->frames = std::max<std::uint32_t>(a.frames, 1);
+            x->ax = static_cast<std::int32_t>(240 - static_cast<std::int64_t>(a.cx));
+            x->ay = static_cast<std::int32_t>(240 - static_cast<std::int64_t>(a.cy));
+            x->ms = a.ms;
+            return x;
+          },
+          [&](const Texture&) { return sized(Expected::Kind::Texture, 0, 0); },
+          [&](const Overlay& g) { return sized(Expected::Kind::Overlay, g.w, g.h); },
+          [](const Sound&) { return std::optional<Expected>(); },
+          [](const KeyText&) { return std::optional<Expected>(); },
+      },
+      e.item);
 }
 
 }  // namespace bk_core::freeset
