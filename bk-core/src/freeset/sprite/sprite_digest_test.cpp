@@ -4,6 +4,7 @@
 // the sanitiser (Debug) build of the suite as well.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 
@@ -71,4 +72,24 @@ TEST(SpriteDigest, SameBytesTwiceAndAcrossBuilds) {
   EXPECT_EQ(first["shadows"].h, 0x586d3af0af7483f5ull) << std::hex << first["shadows"].h;
   EXPECT_EQ(first["sheets"].h, 0xa9bcfc35c4e584e5ull) << std::hex << first["sheets"].h;
   EXPECT_EQ(first["bodies"].h, 0x04ff723128619d6cull) << std::hex << first["bodies"].h;
+}
+
+// One line "digest <hash> <name>" for every sprite and palette sheet of the
+// manifest, to compare builds made by different compilers:
+//   sprite_digest_test --gtest_also_run_disabled_tests --gtest_filter='*EveryFile*' | grep '^digest '
+TEST(SpriteDigest, DISABLED_EveryFile) {
+  for (const auto& e : manifest().entries) {
+    const std::string l = util::lower(e.name);
+    std::optional<Bytes> b;
+    if (const auto* a = std::get_if<Anim>(&e.item))
+      b = sprite::flc(l, *a);
+    else if (const auto* s = std::get_if<PaletteSheet>(&e.item))
+      b = sprite::palette_file(l, s->w, s->h);
+    else if (const auto* p = std::get_if<Picture>(&e.item); p && l.starts_with("bodies/"))
+      b = sprite::body_still(l.substr(7), p->w, p->h);
+    if (!b) continue;
+    Digest d;
+    d.add(l, *b);
+    std::printf("digest %016llx %s\n", static_cast<unsigned long long>(d.h), l.c_str());
+  }
 }
