@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -260,13 +261,22 @@ void same_in_ffmpeg(const std::vector<std::pair<std::string, Anim>>& batch) {
     for (std::size_t i = 0; i < f.frames.size(); ++i) {
       const std::size_t j = (i / a.frames) * per_view + i % a.frames;
       const auto& fr = f.frames[i];
-      for (std::size_t y = 0; y < h; ++y)
+      // Both pictures as RGB rows without an odd width's last column.
+      std::string want, seen;
+      want.reserve(3 * cols * h);
+      seen.reserve(3 * cols * h);
+      for (std::size_t y = 0; y < h; ++y) {
         for (std::size_t x = 0; x < cols; ++x) {
           const std::size_t p = fr.pixels[y * w + x];
-          for (std::size_t c = 0; c < 3; ++c)
-            ASSERT_EQ(static_cast<std::uint8_t>(got[j * frame_bytes + 3 * (y * w + x) + c]), fr.palette[3 * p + c])
-                << lname << " frame " << i << " at " << x << "," << y;
+          want.append(reinterpret_cast<const char*>(&fr.palette[3 * p]), 3);
         }
+        seen.append(got, j * frame_bytes + 3 * y * w, 3 * cols);
+      }
+      if (want != seen) {
+        const auto at = static_cast<std::size_t>(std::mismatch(want.begin(), want.end(), seen.begin()).first -
+                                                 want.begin()) / 3;
+        FAIL() << lname << " frame " << i << " differs at " << at % cols << "," << at / cols;
+      }
     }
   }
 }
