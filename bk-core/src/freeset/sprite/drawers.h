@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "freeset/manifest.h"
 #include "freeset/sprite/canvas.h"
 
 namespace bk_core::freeset::sprite {
@@ -36,6 +37,13 @@ struct Cel {
 
 // The view turn (c, s) of a view; `eight`: the entry has 8 or more views.
 void view_turn(std::uint32_t view, bool eight, float& c, float& s);
+
+// The context of frame 0 of view 0 of an entry (path lower-cased).
+Cel cel_for(std::string_view path, const Anim& a);
+// Moves a context to another view.
+void set_view(Cel& cel, std::uint32_t view);
+// The name of the drawer that draws a path ("shadow" for shadow files).
+std::string_view drawer_of(std::string_view path);
 
 // People figures.
 void person(Ix& ix, const Cel& cel);

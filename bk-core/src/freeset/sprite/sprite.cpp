@@ -21,32 +21,38 @@ bool any(std::string_view s, W... w) {
 
 using Drawer = void (*)(Ix&, const Cel&);
 
+struct Named {
+  std::string_view name;
+  Drawer draw;
+};
+
 // The drawer of a path: the first rule that matches decides.
-Drawer choose(std::string_view path, std::string_view name) {
-  if (any(path, "flics/male/", "flics/female/", "flics/celebs/", "flics/employee/")) return person;
+Named choose(std::string_view path, std::string_view name) {
+  if (any(path, "flics/male/", "flics/female/", "flics/celebs/", "flics/employee/")) return {"person", person};
   if (has(path, "flics/animals/") || any(name, "eagle", "hawk", "pelican", "vulture", "ghog", "dolphin", "grouse"))
-    return animal;
+    return {"animal", animal};
   if (has(path, "flics/trees/") ||
       any(name, "tree", "pine", "palm", "cactus", "joshua", "maple", "elm", "aspen", "cypress", "dogwood", "plum",
           "peach", "mangrove", "mesquite", "bamboo", "bougainvillea", "rhody", "willow", "oak", "cerc", "drac",
           "birch"))
-    return tree;
-  if (has(name, "waterfall")) return waterfall;
+    return {"tree", tree};
+  if (has(name, "waterfall")) return {"waterfall", waterfall};
   if (any(name, "anim", "status", "elev", "wheel", "lites", "underwater", "reflect", "ripple", "wave", "spray",
           "splash", "fountain"))
-    return water_fx;
-  if (has(name, "flag") || has(path, "flics/tees/")) return flag;
-  if (has(path, "flics/flowers/")) return flowers;
-  if (has(path, "flics/bridges/") || has(name, "bridge")) return bridge;
-  if (has(path, "flics/homes/cars") || (has(name, "car") && !has(name, "cart"))) return car;
-  if (any(name, "base", "dirt", "plat")) return slab;
+    return {"water_fx", water_fx};
+  if (has(name, "flag") || has(path, "flics/tees/")) return {"flag", flag};
+  if (has(path, "flics/flowers/")) return {"flowers", flowers};
+  if (has(path, "flics/bridges/") || has(name, "bridge")) return {"bridge", bridge};
+  if (has(path, "flics/homes/cars") || (has(name, "car") && !has(name, "cart"))) return {"car", car};
+  if (any(name, "base", "dirt", "plat")) return {"slab", slab};
   if (any(name, "sign", "00dr") || (has(name, "drivingr") && has(name, "00")) ||
       any(name, "_100", "_200", "_300", "_400"))
-    return sign;
-  if (any(name, "wall", "fence", "rockwall")) return wall;
-  if (has(path, "flics/water/") && (any(name, "coral", "sand") || name.starts_with("uw"))) return water_piece;
-  if (any(path, "flics/landmarks/", "flics/scenic/", "flics/water/")) return landmark;
-  return building;
+    return {"sign", sign};
+  if (any(name, "wall", "fence", "rockwall")) return {"wall", wall};
+  if (has(path, "flics/water/") && (any(name, "coral", "sand") || name.starts_with("uw")))
+    return {"water_piece", water_piece};
+  if (any(path, "flics/landmarks/", "flics/scenic/", "flics/water/")) return {"landmark", landmark};
+  return {"building", building};
 }
 
 // The soft ground shadow under the anchor, the same in every frame.
@@ -82,6 +88,8 @@ std::string_view stem_of(std::string_view path) {
   return name;
 }
 
+bool is_shadow(std::string_view path) { return path.size() >= 10 && path.ends_with("shadow.flc"); }
+
 }  // namespace
 
 void view_turn(std::uint32_t view, bool eight, float& c, float& s) {
@@ -91,13 +99,17 @@ void view_turn(std::uint32_t view, bool eight, float& c, float& s) {
   s = std::sin(theta);
 }
 
-std::optional<Bytes> flc(std::string_view path, const Anim& a) {
-  const bool is_shadow = path.size() >= 10 && path.ends_with("shadow.flc");
+std::string_view drawer_of(std::string_view path) {
+  if (is_shadow(path)) return "shadow";
+  return choose(path, stem_of(path)).name;
+}
+
+Cel cel_for(std::string_view path, const Anim& a) {
   Cel cel;
   cel.path = path;
   cel.name = stem_of(path);
   cel.seed = name_seed(path);
-  if (a.views != 0) {
+  if (a.views != 0) {  // signed: an anchor may lie outside the frame
     cel.ax = static_cast<float>(240 - static_cast<std::int64_t>(a.cx));
     cel.ay = static_cast<float>(240 - static_cast<std::int64_t>(a.cy));
   } else {
@@ -109,26 +121,36 @@ std::optional<Bytes> flc(std::string_view path, const Anim& a) {
   cel.w = static_cast<float>(a.w);
   cel.h = static_cast<float>(a.h);
   cel.eight = a.views >= 8;
-  const Drawer draw = is_shadow ? shadow : choose(path, cel.name);
+  set_view(cel, 0);
+  return cel;
+}
 
+void set_view(Cel& cel, std::uint32_t view) {
+  cel.view = view;
+  cel.angle = static_cast<float>(view) * kPi / (cel.eight ? 4.0f : 2.0f);
+  view_turn(view, cel.eight, cel.c, cel.s);
+}
+
+std::optional<Bytes> flc(std::string_view path, const Anim& a) {
+  const bool shadow_file = is_shadow(path);
+  Cel cel = cel_for(path, a);
+  const Drawer draw = shadow_file ? shadow : choose(path, cel.name).draw;
   std::vector<Bytes> frames;
   frames.reserve(static_cast<std::size_t>(cel.views) * cel.frames);
   for (std::uint32_t view = 0; view < cel.views; ++view) {
-    cel.view = view;
-    cel.angle = static_cast<float>(view) * kPi / (cel.eight ? 4.0f : 2.0f);
-    view_turn(view, cel.eight, cel.c, cel.s);
+    set_view(cel, view);
     for (std::uint32_t frame = 0; frame < cel.frames; ++frame) {
       cel.frame = frame;
       Ix ix = Ix::make(a.w, a.h);
       // A shadow is the same picture in every frame: draw it once.
-      if (is_shadow && !frames.empty())
+      if (shadow_file && !frames.empty())
         ix.px = frames.front();
       else
         draw(ix, cel);
       frames.push_back(std::move(ix.px));
     }
   }
-  if (is_shadow) return enc::flc(a, shadow_palette(), frames);
+  if (shadow_file) return enc::flc(a, shadow_palette(), frames);
   const Pal pal = palette(0, has(path, "female"), cel.seed % 36);
   return enc::flc(a, pal, frames);
 }
