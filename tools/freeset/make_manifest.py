@@ -242,12 +242,17 @@ def sprite_line(name):
     else:
         w, hh, views, frames, ms = 80 + hb % 8 * 20, 70 + hb % 7 * 16, [4, 4, 1, 8, 2][hb % 5], \
             [1, 1, 1, 4, 8][hb // 5 % 5], 250
+    # Buildings, bridges and landmarks stand on an isometric footprint whose
+    # near corner lies below the anchor: leave it room at the bottom of the
+    # frame, or the footprint shrinks to a sliver and the house to a tower.
+    foot = min(w * 29 // 100, hh * 30 // 100) if low.startswith(("flics/bldgs/", "flics/scenic/", "flics/bridges/",
+                                                                  "flics/homes/", "flics/landmarks/")) else 0
     if low.endswith("_drinkdown.flc") and low.startswith("flics/animals/crane"):
         return "F %s 30 32 4 15 229 216 1250 15 83" % name
     if views == 0:
         ax, ay = w // 2, hh - 2
     else:
-        ax, ay = w // 2 + (hb >> 8) % 5 - 2, hh - 3 - (hb >> 12) % 4
+        ax, ay = w // 2 + (hb >> 8) % 5 - 2, hh - 3 - foot - (hb >> 12) % 4
     cx, cy = 240 - ax, 240 - ay
     mask = (1 << views) - 1
     speed = max(1, ms * 7 // 100)
