@@ -253,6 +253,9 @@ def sprite_line(name):
         ax, ay = w // 2, hh - 2
     else:
         ax, ay = w // 2 + (hb >> 8) % 5 - 2, hh - 3 - foot - (hb >> 12) % 4
+    if low.startswith("flics/flowers/"):
+        # A bed is an ellipse centred on the anchor: keep all of it in the frame.
+        ax, ay = w // 2, hh - 2 - w * 26 // 100
     cx, cy = 240 - ax, 240 - ay
     mask = (1 << views) - 1
     speed = max(1, ms * 7 // 100)

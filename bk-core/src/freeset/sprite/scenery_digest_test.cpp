@@ -72,7 +72,7 @@ TEST(SceneryDigest, SameBytesTwiceAndAcrossBuilds) {
       {"animals", {7, 0xd61df16496010f72ull}},     {"trees", {13, 0x0e08c3b2f1c70619ull}},
       {"water", {12, 0xa446bc8830b97898ull}},      {"buildings", {111, 0x3a6d98f56dcba07eull}},
       {"landmarks", {30, 0x0255540c923508a0ull}},  {"bridges", {10, 0xf17763ab9fd55109ull}},
-      {"flowers", {20, 0x24a825f6853acfb3ull}},
+      {"flowers", {20, 0x0327c3957d3e9a1aull}},
   };
   EXPECT_EQ(first.size(), expected.size());
   for (const auto& [group, want] : expected) {
