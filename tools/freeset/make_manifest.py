@@ -239,6 +239,10 @@ def sprite_line(name):
         w, hh, views, frames, ms = 20, 40, [1, 2][hb % 2], 4 + hb % 4, 150
     elif "/water/" in low:
         w, hh, views, frames, ms = 64 + hb % 3 * 32, 40 + hb % 3 * 16, [0, 1, 4][hb % 3], 4 + hb % 5, 160
+        # A plain animation is anchored at its bottom edge: right for jets that
+        # rise from the water, not for rings, rocks and pools spread around it.
+        if views == 0 and not any(k in low for k in ("fountain", "spray", "fall")):
+            views = 1
     else:
         w, hh, views, frames, ms = 80 + hb % 8 * 20, 70 + hb % 7 * 16, [4, 4, 1, 8, 2][hb % 5], \
             [1, 1, 1, 4, 8][hb // 5 % 5], 250
@@ -253,6 +257,10 @@ def sprite_line(name):
         ax, ay = w // 2, hh - 2
     else:
         ax, ay = w // 2 + (hb >> 8) % 5 - 2, hh - 3 - foot - (hb >> 12) % 4
+    if low.startswith("flics/water/"):
+        # Rings, pools and rocks spread around the anchor on the water's
+        # surface: keep them off the bottom edge.
+        ay = hh * 2 // 3
     if low.startswith("flics/flowers/"):
         # A bed is an ellipse centred on the anchor: keep all of it in the frame.
         ax, ay = w // 2, hh - 2 - w * 26 // 100
@@ -726,10 +734,15 @@ def build():
             entries.append((n, [sprite_line(n)]))
     # Six animations carry a mask that differs from their view count.
     odd_masks = [15, 255, 3, 1, 15, 255]
-    plain = sorted([e for e in entries if e[1][0].split(" ")[-7] == "0"], key=lambda e: e[0].lower())
-    for i, e in enumerate(plain[:6]):
+    views_of = lambda e: int(e[1][0].split(" ")[-7])
+    plain = sorted([e for e in entries if views_of(e) == 1 and e[0].lower().startswith("flics/water/")],
+                   key=lambda e: e[0].lower()) + \
+        sorted([e for e in entries if views_of(e) == 0], key=lambda e: e[0].lower())
+    for mask in odd_masks:
+        e = next(e for e in plain if (1 << views_of(e)) - 1 != mask)
+        plain.remove(e)
         words = e[1][0].split(" ")
-        words[-2] = str(odd_masks[i])
+        words[-2] = str(mask)
         e[1][0] = " ".join(words)
     rules = [0] * 7
     for folder in sheet_folders():

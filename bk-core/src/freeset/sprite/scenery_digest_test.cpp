@@ -70,7 +70,7 @@ TEST(SceneryDigest, SameBytesTwiceAndAcrossBuilds) {
   // Taken from a Release build; a Debug or sanitiser build must agree.
   const std::map<std::string, std::pair<std::size_t, std::uint64_t>> expected = {
       {"animals", {7, 0xd61df16496010f72ull}},     {"trees", {13, 0x0e08c3b2f1c70619ull}},
-      {"water", {12, 0xa446bc8830b97898ull}},      {"buildings", {111, 0x3a6d98f56dcba07eull}},
+      {"water", {12, 0x1b8aa2e06615b544ull}},      {"buildings", {111, 0x3a6d98f56dcba07eull}},
       {"landmarks", {30, 0x0255540c923508a0ull}},  {"bridges", {10, 0xf17763ab9fd55109ull}},
       {"flowers", {20, 0x0327c3957d3e9a1aull}},
   };
