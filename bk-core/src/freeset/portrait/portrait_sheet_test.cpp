@@ -17,6 +17,19 @@ using face::FaceLook;
 
 namespace {
 
+// The sanitised build draws the large sheets smaller, to stay quick.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr float SCALE = 0.4f;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr float SCALE = 0.4f;
+#else
+constexpr float SCALE = 1.0f;
+#endif
+#else
+constexpr float SCALE = 1.0f;
+#endif
+
 paint::Canvas backdrop(std::size_t w, std::size_t h) {
   auto c = paint::Canvas::make(w, h);
   c.rect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), {214.0f, 222.0f, 206.0f, 1.0f});
@@ -32,12 +45,13 @@ bool save(const paint::Canvas& c, const std::string& name) {
 
 TEST(PortraitSheets, AllLooksInAllMoods) {
   for (const bool female : {false, true}) {
-    const float cell = 250.0f, high = 280.0f;
+    const float cell = 250.0f * SCALE, high = 280.0f * SCALE;
     auto c = backdrop(static_cast<std::size_t>(cell * 19.0f), static_cast<std::size_t>(high * 3.0f));
     for (int i = 0; i < 19; ++i)
       for (int m = 0; m < 3; ++m)
         face::face(c, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(m), female,
-                   cell * static_cast<float>(i) + cell * 0.5f, high * static_cast<float>(m) + 145.0f, 100.0f);
+                   cell * static_cast<float>(i) + cell * 0.5f, high * static_cast<float>(m) + 145.0f * SCALE,
+                   100.0f * SCALE);
     EXPECT_TRUE(save(c, female ? "looks_female.png" : "looks_male.png"));
   }
 }
@@ -121,13 +135,13 @@ TEST(PortraitSheets, EachFeatureStyleInTurn) {
       {"hat", 6, [](FaceLook& l, int v) { l.hat = static_cast<std::uint8_t>(v); }, 1},
       {"hair", 24, [](FaceLook& l, int v) { l.hair_style = static_cast<std::uint8_t>(v); }, 1},
   };
-  const float size = 60.0f, cell = 150.0f, high = 170.0f;
+  const float size = 60.0f * SCALE, cell = 150.0f * SCALE, high = 170.0f * SCALE;
   for (const Row& row : rows) {
     auto c = backdrop(static_cast<std::size_t>(cell * static_cast<float>(row.count)), static_cast<std::size_t>(high));
     for (int v = 0; v < row.count; ++v) {
       FaceLook look = base;
       row.set(look, v);
-      face::paint_look(c, look, 2, row.mood, false, cell * static_cast<float>(v) + cell * 0.5f, 88.0f, size);
+      face::paint_look(c, look, 2, row.mood, false, cell * static_cast<float>(v) + cell * 0.5f, 88.0f * SCALE, size);
     }
     EXPECT_TRUE(save(c, std::string("feature_") + row.name + ".png")) << row.name;
   }

@@ -24,23 +24,29 @@ paint::Canvas one(std::uint8_t idx, std::uint8_t mood, bool female, float size =
 TEST(Portrait, NeverPaintsOutsideItsHeadBox) {
   // On a canvas much larger than the face, every painted pixel lies inside
   // the head box mapped to pixels and grown by the pen's widest margin.
-  const float cx = 150.3f, cy = 140.6f;
   for (const float size : {36.0f, 61.0f}) {
+    const std::size_t W = static_cast<std::size_t>(size * 2.5f) + 80, H = static_cast<std::size_t>(size * 2.7f) + 80;
+    const float cx = static_cast<float>(W) * 0.5f + 0.3f, cy = 40.6f + 1.4f * size;
     const float w = std::max(0.045f * size, 1.3f), g = w + 2.0f;
     const auto x0 = static_cast<std::int64_t>(std::floor(cx + face::HEAD_BOX.l * size - g));
     const auto x1 = static_cast<std::int64_t>(std::ceil(cx + face::HEAD_BOX.r * size + g));
     const auto y0 = static_cast<std::int64_t>(std::floor(cy + face::HEAD_BOX.t * size - g));
     const auto y1 = static_cast<std::int64_t>(std::ceil(cy + face::HEAD_BOX.b * size + g));
+    ASSERT_GT(x0, 20);
+    ASSERT_GT(y0, 20);
+    ASSERT_LT(x1, static_cast<std::int64_t>(W) - 20);
+    ASSERT_LT(y1, static_cast<std::int64_t>(H) - 20);
     for (const bool female : {false, true})
       for (int idx = 0; idx < 38; ++idx)
         for (std::uint8_t mood = 0; mood < 3; ++mood) {
           if (size > 40.0f && idx % 5 != mood) continue;  // a sample at the larger size
-          auto c = paint::Canvas::make(300, 300);
+          auto c = paint::Canvas::make(W, H);
           face::face(c, static_cast<std::uint8_t>(idx), mood, female, cx, cy, size);
           std::size_t painted = 0, outside = 0;
-          for (std::int64_t y = 0; y < 300; ++y)
-            for (std::int64_t x = 0; x < 300; ++x) {
-              if (!(c.px[static_cast<std::size_t>(y * 300 + x)][3] > 0.0f)) continue;
+          const paint::Colour* p = c.px.data();
+          for (std::int64_t y = 0; y < static_cast<std::int64_t>(H); ++y)
+            for (std::int64_t x = 0; x < static_cast<std::int64_t>(W); ++x, ++p) {
+              if (!((*p)[3] > 0.0f)) continue;
               ++painted;
               if (x < x0 || x > x1 || y < y0 || y > y1) ++outside;
             }
