@@ -122,5 +122,26 @@ TEST(FeatureSheets, HatsOnEveryHead) {
   sheet("feature_hats.png", cells, 7, 50.0f);
 }
 
+// Small details at a large size: the hoop (whose box cuts the top of the
+// ring above size 50), the ponytail's tie, the bobbles of the bunches and
+// braces over a wide grin.
+TEST(FeatureSheets, DetailsAtLargeSize) {
+  std::vector<Cell> cells;
+  Cell hoop{plain_look(), 0, 1};
+  hoop.look.earrings = 1;
+  cells.push_back(hoop);
+  for (int hs : {18, 20}) {
+    Cell k{plain_look(), 1, 1};
+    k.look.hair_style = static_cast<std::uint8_t>(hs);
+    k.look.ears = hs == 20 ? 0 : 1;
+    cells.push_back(k);
+  }
+  Cell braces{plain_look(), 0, 0};
+  braces.look.teeth = 3;
+  braces.look.mouths = {2, 0, 0};
+  cells.push_back(braces);
+  sheet("feature_details.png", cells, 4, 150.0f);
+}
+
 }  // namespace
 }  // namespace bk_core::freeset::face
