@@ -57,8 +57,7 @@ void open_eye(Pen& pen, const Rig& r, const EyeShape& E) {
   const float gaze = r.mood == 2 ? 0.0f : r.idx % 3 == 0 ? -0.15f : 0.15f;
   const float ix = ex + gaze * rx, iy = ey + 0.12f * ry;
   const float ir = rx * (r.mood == 2 ? 0.5f : 0.66f);
-  const Colour iris = r.look.skin <= 2 ? IRIS_COLOURS[(3u * r.idx + (r.female ? 1u : 0u)) % 5u]
-                                       : IRIS_COLOURS[2u + r.idx % 3u];
+  const Colour iris = iris_colour(r.look.skin, r.idx, r.female);
   pen.flat(B, [&](float x, float y) { return mx(dist(x, y, ix, iy) - ir, E(x, y)); }, iris);
   pen.flat(B, [&](float x, float y) { return mx(dist(x, y, ix, iy) - 0.5f * ir, E(x, y)); }, PUPIL);
   const float gx = ix + 0.35f * ir, gy = iy - 0.4f * ir;
@@ -82,6 +81,18 @@ void open_eye(Pen& pen, const Rig& r, const EyeShape& E) {
 
 }  // namespace
 
+Colour iris_colour(std::uint8_t skin, std::uint8_t idx, bool female) {
+  if (skin <= 2) return IRIS_COLOURS[(3u * idx + (female ? 1u : 0u)) % 5u];
+  return IRIS_COLOURS[2u + idx % 3u];
+}
+
+Colour brow_colour(const FaceLook& look) {
+  if (look.hair_style == 0) return Colour{40.0f, 30.0f, 30.0f, 1.0f};
+  const Colour& h = look.hair;
+  const float f = 0.3f * h[0] + 0.59f * h[1] + 0.11f * h[2] > 170.0f ? 0.88f : 0.7f;
+  return Colour{f * h[0], f * h[1], f * h[2], h[3]};
+}
+
 void eye(Pen& pen, const Rig& r, float d) {
   const float ex = d * r.m.eye_x, ey = -0.06f;
   const float rx = r.m.eye_half_width, ry = r.look.eyes == 1 ? 0.08f : 0.155f;
@@ -104,12 +115,7 @@ void brow(Pen& pen, const Rig& r, float d) {
   const float ex = d * r.m.eye_x;
   const float brow_y = r.look.eyes == 1 ? -0.24f : -0.33f;
   const float width = pen.w * BROW_WIDTHS[std::min<std::size_t>(r.look.brow, BROW_WIDTHS.size() - 1)];
-  Colour c{40.0f, 30.0f, 30.0f, 1.0f};
-  if (r.look.hair_style != 0) {
-    const Colour& h = r.look.hair;
-    const float f = 0.3f * h[0] + 0.59f * h[1] + 0.11f * h[2] > 170.0f ? 0.88f : 0.7f;
-    c = Colour{f * h[0], f * h[1], f * h[2], h[3]};
-  }
+  const Colour c = brow_colour(r.look);
   const float xi = ex - 0.13f * d, yi = brow_y + A[m];
   const float xo = ex + 0.15f * d, yo = brow_y + C[m];
   const float xm = (xi + xo) * 0.5f, ym = (yo + yi) * 0.5f + B[m];

@@ -10,11 +10,15 @@ bool has_back_hair(std::uint8_t style) { return style == 13 || style == 14 || (s
 
 }  // namespace
 
-void face(paint::Canvas& canvas, std::uint8_t idx, std::uint8_t mood_in, bool female, float cx, float cy, float size) {
+void face(paint::Canvas& canvas, std::uint8_t idx, std::uint8_t mood, bool female, float cx, float cy, float size) {
+  paint_look(canvas, look_of(female, idx), idx, mood, female, cx, cy, size);
+}
+
+void paint_look(paint::Canvas& canvas, const FaceLook& look, std::uint8_t idx, Mood mood_in, bool female, float cx,
+                float cy, float size) {
   // The eye, brow and mouth tables end at the unhappy mood; a larger mood
   // paints as unhappy.
   const Mood mood = std::min<Mood>(mood_in, 2);
-  const FaceLook& look = look_of(female, idx);
   const Rig r{look, mood, idx, female, colours_of(look), measures_of(look, idx)};
   const Measures& m = r.m;
   Pen pen(canvas, cx, cy, size);
