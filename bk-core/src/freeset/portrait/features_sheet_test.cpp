@@ -45,7 +45,7 @@ TEST(FeatureSheets, NosesGlassesEarrings) {
       k.look.nose = static_cast<std::uint8_t>(n);
       cells.push_back(k);
     }
-  sheet("feature_noses.png", cells, 8, 60.0f);
+  sheet("detail_noses_sides.png", cells, 8, 60.0f);
 
   cells.clear();
   for (int g = 1; g <= 4; ++g)
@@ -56,7 +56,7 @@ TEST(FeatureSheets, NosesGlassesEarrings) {
       k.look.frame = g == 3 ? Colour{236.0f, 190.0f, 64.0f, 1.0f} : Colour{52.0f, 40.0f, 40.0f, 1.0f};
       cells.push_back(k);
     }
-  sheet("feature_glasses.png", cells, 6, 60.0f);
+  sheet("detail_glasses_heads.png", cells, 6, 60.0f);
 
   cells.clear();
   for (int e = 1; e <= 3; ++e)
@@ -68,7 +68,7 @@ TEST(FeatureSheets, NosesGlassesEarrings) {
     }
   // The mood mark, on both sides.
   for (int idx : {1, 4}) cells.push_back(Cell{plain_look(), static_cast<std::uint8_t>(idx), 2});
-  sheet("feature_earrings.png", cells, 6, 60.0f);
+  sheet("detail_earrings_ears_marks.png", cells, 6, 60.0f);
 }
 
 TEST(FeatureSheets, MoustachesAndTeeth) {
@@ -83,7 +83,7 @@ TEST(FeatureSheets, MoustachesAndTeeth) {
       if (t == 5) k.look.tache = 2;
       cells.push_back(k);
     }
-  sheet("feature_moustaches.png", cells, 6, 60.0f);
+  sheet("detail_moustaches_moods.png", cells, 6, 60.0f);
 
   cells.clear();
   for (int teeth = 1; teeth <= 3; ++teeth)
@@ -93,7 +93,7 @@ TEST(FeatureSheets, MoustachesAndTeeth) {
       k.look.mouths = {m, 0, 0};
       cells.push_back(k);
     }
-  sheet("feature_teeth.png", cells, 3, 80.0f);
+  sheet("detail_teeth_mouths.png", cells, 3, 80.0f);
 }
 
 TEST(FeatureSheets, HairStyles) {
@@ -106,7 +106,7 @@ TEST(FeatureSheets, HairStyles) {
       k.look.accent = {40.0f, 170.0f, 170.0f, 1.0f};
       cells.push_back(k);
     }
-  sheet("feature_hair.png", cells, 8, 50.0f);
+  sheet("detail_hair_sides.png", cells, 8, 50.0f);
 }
 
 TEST(FeatureSheets, HatsOnEveryHead) {
@@ -119,7 +119,7 @@ TEST(FeatureSheets, HatsOnEveryHead) {
       k.look.hair_style = static_cast<std::uint8_t>(hat == 5 ? 17 : 12);
       cells.push_back(k);
     }
-  sheet("feature_hats.png", cells, 7, 50.0f);
+  sheet("detail_hats_heads.png", cells, 7, 50.0f);
 }
 
 // Small details at a large size: the hoop (whose box cuts the top of the
@@ -140,7 +140,7 @@ TEST(FeatureSheets, DetailsAtLargeSize) {
   braces.look.teeth = 3;
   braces.look.mouths = {2, 0, 0};
   cells.push_back(braces);
-  sheet("feature_details.png", cells, 4, 150.0f);
+  sheet("detail_large.png", cells, 4, 150.0f);
 }
 
 }  // namespace
