@@ -42,9 +42,9 @@ TEST(PortraitSkin, CheeksInTheHappyMoodOrWhenRosy) {
   // The cheek centre at (eye_x + 0.1, 0.22) is skin without them.
   const float ex = measures_of(pale, 2).eye_x + 0.1f;
   const Colour skin = SKIN_TONES[0];
-  const Colour& bare = at(draw(pale, 1), ex, 0.22f);
+  const Colour bare = at(draw(pale, 1), ex, 0.22f);
   for (std::size_t k = 0; k < 3; ++k) EXPECT_NEAR(bare[k], skin[k], 1e-3f);
-  const Colour& pink = at(draw(rosy, 1), ex, 0.22f);
+  const Colour pink = at(draw(rosy, 1), ex, 0.22f);
   for (std::size_t k = 0; k < 3; ++k) {
     const float want = skin[k] + (std::array<float, 3>{240.0f, 110.0f, 120.0f}[k] - skin[k]) * 0.45f;
     EXPECT_NEAR(pink[k], want, 1e-2f);
