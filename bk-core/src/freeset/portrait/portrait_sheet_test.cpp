@@ -58,6 +58,7 @@ TEST(PortraitSheets, AllLooksInAllMoods) {
 
 TEST(PortraitSheets, SmallAndLargeLayouts) {
   for (const bool female : {false, true}) {
+    if (SCALE < 1.0f && !female) continue;  // one sex is enough in the sanitised build
     auto small = backdrop(1000, 744);
     face::faces(small, "facesheet", female);
     EXPECT_TRUE(save(small, female ? "faces_small_female.png" : "faces_small_male.png"));

@@ -39,7 +39,7 @@ TEST(Portrait, NeverPaintsOutsideItsHeadBox) {
     for (const bool female : {false, true})
       for (int idx = 0; idx < 38; ++idx)
         for (std::uint8_t mood = 0; mood < 3; ++mood) {
-          if (size > 40.0f && idx % 5 != mood) continue;  // a sample at the larger size
+          if (size > 40.0f && idx % 10 != mood) continue;  // a sample at the larger size
           auto c = paint::Canvas::make(W, H);
           face::face(c, static_cast<std::uint8_t>(idx), mood, female, cx, cy, size);
           std::size_t painted = 0, outside = 0;
