@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "freeset/portrait/features.h"
 #include "freeset/portrait/portrait.h"
 #include "freeset/portrait/rig.h"
 
@@ -134,4 +135,22 @@ TEST(Portrait, SheetLayouts) {
   face::face(alone2, 1, 2, false, 70.0f, 772.0f, 50.0f);
   for (std::size_t y = 740; y < 800; ++y)
     for (std::size_t x = 20; x < 120; ++x) ASSERT_EQ(large.px[y * 240 + x], alone2.px[y * 240 + x]) << x << "," << y;
+}
+
+TEST(Portrait, HairStylesPastTheTableDrawNoHair) {
+  // A hair colour found nowhere else: the hair masses fill in exactly it.
+  auto hair_pixels = [](std::uint8_t style) {
+    face::FaceLook l = face::MALE_LOOKS[2];
+    l.hair = {0.0f, 250.0f, 10.0f, 1.0f};
+    l.hair_style = style;
+    auto c = paint::Canvas::make(200, 200);
+    face::paint_look(c, l, 2, 1, false, 100.0f, 100.0f, 60.0f);
+    std::size_t n = 0;
+    for (const auto& p : c.px) n += std::fabs(p[1] - 250.0f) < 0.01f && p[0] < 0.01f && p[3] > 0.99f;
+    return n;
+  };
+  EXPECT_GT(hair_pixels(13), 500u);  // back hair and a front mass
+  EXPECT_GT(hair_pixels(5), 200u);
+  EXPECT_EQ(hair_pixels(24), 0u);
+  EXPECT_EQ(hair_pixels(255), 0u);
 }
