@@ -37,7 +37,8 @@ paint::Canvas backdrop(std::size_t w, std::size_t h) {
 }
 
 bool save(const paint::Canvas& c, const std::string& name) {
-  const auto dir = std::filesystem::path("portrait_sheets");
+  // Beside the tool in the build folder, wherever the test is run from.
+  const auto dir = std::filesystem::path(BKTOOL_PATH).parent_path() / "portrait_sheets";
   return png::write_png(dir / name, c.to_rgba());
 }
 
