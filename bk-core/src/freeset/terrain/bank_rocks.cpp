@@ -116,6 +116,7 @@ std::optional<Bytes> bank_rocks(std::string_view lname, std::uint32_t w, std::ui
   for (std::uint32_t av = 0; av < 224; ++av) {
     const std::uint32_t t = av / 56, cell = av % 56;
     if (cell >= 49) continue;
+    const NoiseScope scope;
     const int r = static_cast<int>(cell / 7), col = static_cast<int>(cell % 7);
     const ThemePalette pal = theme(t);
     Pile p;

@@ -1,48 +1,179 @@
 #include "freeset/terrain/noise.h"
 
+#include <array>
 #include <cassert>
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 
 namespace bk_core::freeset::tex {
 namespace {
 
 // The remainder of a lattice coordinate, never negative.
 std::uint32_t wrap(std::int64_t v, std::int32_t n) {
+  if (v >= 0 && v < n) return static_cast<std::uint32_t>(v);
   const std::int64_t r = v % n;
   return static_cast<std::uint32_t>(r < 0 ? r + n : r);
 }
 
+// The unit gradient of a lattice point. Sine and cosine come from one joint
+// call, the same function in every build.
+void gradient(std::uint32_t x, std::uint32_t y, std::uint32_t seed, float* g) {
+  ::sincosf(6.2831855f * hash_unit(lattice_hash(x, y, seed)), &g[1], &g[0]);
+}
+
 float fade(float t) { return ((6.0f * t - 15.0f) * t + 10.0f) * (t * t * t); }
 
-// The gradient of a lattice corner dotted with the offset from it. Sine and
-// cosine come from one joint call, the same function in every build.
-float corner(std::uint32_t h, float ox, float oy) {
-  const float angle = 6.2831855f * hash_unit(h);
-  float s = 0.0f, c = 0.0f;
-  ::sincosf(angle, &s, &c);
-  return c * ox + s * oy;
+// Where a coordinate falls on a lattice of n cells across the tile: the two
+// wrapped lattice lines around it, the fraction and its fade.
+struct Axis {
+  std::uint32_t c0 = 0, c1 = 0;
+  float t = 0.0f, fade = 0.0f;
+};
+
+Axis axis(std::int32_t n, float v) {
+  const float f = static_cast<float>(n) * (v * 0.015625f);
+  const std::int32_t i = util::sat<std::int32_t>(std::floor(f));
+  Axis a;
+  a.t = f - static_cast<float>(i);
+  a.c0 = wrap(i, n);
+  a.c1 = wrap(static_cast<std::int64_t>(i) + 1, n);
+  a.fade = fade(a.t);
+  return a;
+}
+
+// The column (or row) of a texel centre i + 0.5 of the tile, or -1.
+std::int32_t texel_of(float v) {
+  if (!(v >= 0.5f && v <= 63.5f)) return -1;
+  const float f = v - 0.5f;
+  const auto i = static_cast<std::int32_t>(f);
+  return static_cast<float>(i) == f ? i : -1;
+}
+
+inline float dots(const float* g00, const float* g10, const float* g01, const float* g11, const Axis& X,
+                  const Axis& Y) {
+  const float tx = X.t, ty = Y.t;
+  const float d00 = g00[0] * tx + g00[1] * ty;
+  const float d10 = g10[0] * (tx - 1.0f) + g10[1] * ty;
+  const float d01 = g01[0] * tx + g01[1] * (ty - 1.0f);
+  const float d11 = g11[0] * (tx - 1.0f) + g11[1] * (ty - 1.0f);
+  const float u = X.fade, v = Y.fade;
+  const float bottom = d00 + u * (d10 - d00);
+  const float top = d01 + u * (d11 - d01);
+  return (bottom + v * (top - bottom)) * 1.41f;
+}
+
+// What one scope keeps of a lattice (a gradient noise of px by py cells, or
+// a cellular noise of n by n cells under a seed): the values of its points,
+// worked out when first asked for (NaN marks a point not met yet), and for
+// the gradient noise the axes of the 64 texel centres.
+struct Lattice {
+  std::vector<float> v;  // per point: gradient x, y; or feature x, y offsets and the id
+  std::array<Axis, 64> ax{}, ay{};
+};
+
+class Memo {
+ public:
+  // The lattice's table, or nothing when the memo is full or the lattice
+  // too large to keep. kind 0: gradients, 1: cells.
+  Lattice* find(std::uint32_t kind, std::int32_t px, std::int32_t py, std::uint32_t seed) {
+    std::uint32_t h = (seed * 0x9e3779b1u) ^ (static_cast<std::uint32_t>(px) * 0x85ebca77u) ^
+                      (static_cast<std::uint32_t>(py) * 0xc2b2ae3du) ^ kind;
+    h ^= h >> 16;
+    const Key& first = keys_[h % SLOTS];
+    if (first.index >= 0 && first.px == px && first.py == py && first.seed == seed && first.kind == kind)
+      return lattices_[static_cast<std::size_t>(first.index)].get();
+    return add(h, kind, px, py, seed);
+  }
+
+ private:
+  // The probe past the first slot, adding the lattice when it is new.
+  Lattice* add(std::uint32_t h, std::uint32_t kind, std::int32_t px, std::int32_t py, std::uint32_t seed) {
+    for (std::size_t probe = 0; probe < SLOTS; ++probe) {
+      Key& k = keys_[(h + probe) % SLOTS];
+      if (k.index >= 0) {
+        if (k.px == px && k.py == py && k.seed == seed && k.kind == kind)
+          return lattices_[static_cast<std::size_t>(k.index)].get();
+        continue;
+      }
+      if (lattices_.size() * 4 >= SLOTS * 3 || static_cast<std::int64_t>(px) * py > 4096) return nullptr;
+      k = Key{px, py, seed, kind, static_cast<std::int32_t>(lattices_.size())};
+      auto l = std::make_unique<Lattice>();
+      const auto points = static_cast<std::size_t>(px) * static_cast<std::size_t>(py);
+      l->v.assign((kind == 0 ? 2 : 3) * points, std::nanf(""));
+      if (kind == 0)
+        for (std::size_t i = 0; i < 64; ++i) {
+          l->ax[i] = axis(px, static_cast<float>(i) + 0.5f);
+          l->ay[i] = axis(py, static_cast<float>(i) + 0.5f);
+        }
+      lattices_.push_back(std::move(l));
+      return lattices_.back().get();
+    }
+    return nullptr;
+  }
+
+  struct Key {
+    std::int32_t px = 0, py = 0;
+    std::uint32_t seed = 0, kind = 0;
+    std::int32_t index = -1;
+  };
+  static constexpr std::size_t SLOTS = 256;
+  std::array<Key, SLOTS> keys_{};
+  std::vector<std::unique_ptr<Lattice>> lattices_;
+};
+
+thread_local Memo* active_memo = nullptr;
+
+// The feature point of a cell as offsets from its corner, and its id.
+void feature(std::uint32_t wi, std::uint32_t wj, std::uint32_t seed, float* f) {
+  f[0] = 0.7f * hash_unit(lattice_hash(wi, wj, seed));
+  f[1] = 0.7f * hash_unit(lattice_hash(wi, wj, seed ^ 0x5bd1u));
+  // Ids are kept as the bits of a float's place: copy them through memcpy.
+  const std::uint32_t id = cell_id(lattice_hash(wi, wj, seed ^ 0x77u));
+  std::memcpy(&f[2], &id, sizeof id);
 }
 
 }  // namespace
 
+NoiseScope::NoiseScope() {
+  if (active_memo) return;
+  active_memo = new Memo();
+  owner_ = true;
+}
+
+NoiseScope::~NoiseScope() {
+  if (!owner_) return;
+  delete active_memo;
+  active_memo = nullptr;
+}
+
 float perlin(std::int32_t px, std::int32_t py, std::uint32_t seed, float x, float y) {
   assert(px > 0 && py > 0);
-  const float fx = static_cast<float>(px) * (x * 0.015625f);
-  const float fy = static_cast<float>(py) * (y * 0.015625f);
-  const std::int32_t ix = util::sat<std::int32_t>(std::floor(fx));
-  const std::int32_t iy = util::sat<std::int32_t>(std::floor(fy));
-  const float tx = fx - static_cast<float>(ix);
-  const float ty = fy - static_cast<float>(iy);
-  const std::uint32_t x0 = wrap(ix, px), x1 = wrap(static_cast<std::int64_t>(ix) + 1, px);
-  const std::uint32_t y0 = wrap(iy, py), y1 = wrap(static_cast<std::int64_t>(iy) + 1, py);
-  const float d00 = corner(lattice_hash(x0, y0, seed), tx, ty);
-  const float d10 = corner(lattice_hash(x1, y0, seed), tx - 1.0f, ty);
-  const float d01 = corner(lattice_hash(x0, y1, seed), tx, ty - 1.0f);
-  const float d11 = corner(lattice_hash(x1, y1, seed), tx - 1.0f, ty - 1.0f);
-  const float u = fade(tx), v = fade(ty);
-  const float bottom = d00 + u * (d10 - d00);
-  const float top = d01 + u * (d11 - d01);
-  return (bottom + v * (top - bottom)) * 1.41f;
+  Lattice* l = active_memo ? active_memo->find(0, px, py, seed) : nullptr;
+  if (!l) {
+    const Axis X = axis(px, x), Y = axis(py, y);
+    float g[4][2];
+    gradient(X.c0, Y.c0, seed, g[0]);
+    gradient(X.c1, Y.c0, seed, g[1]);
+    gradient(X.c0, Y.c1, seed, g[2]);
+    gradient(X.c1, Y.c1, seed, g[3]);
+    return dots(g[0], g[1], g[2], g[3], X, Y);
+  }
+  const std::int32_t i = texel_of(x), j = texel_of(y);
+  const Axis X = i >= 0 ? l->ax[static_cast<std::size_t>(i)] : axis(px, x);
+  const Axis Y = j >= 0 ? l->ay[static_cast<std::size_t>(j)] : axis(py, y);
+  float* v = l->v.data();
+  auto at = [&](std::uint32_t cx, std::uint32_t cy) {
+    float* p = v + 2 * (static_cast<std::size_t>(cy) * static_cast<std::size_t>(px) + cx);
+    if (std::isnan(p[0])) gradient(cx, cy, seed, p);
+    return p;
+  };
+  const float* g00 = at(X.c0, Y.c0);
+  const float* g10 = at(X.c1, Y.c0);
+  const float* g01 = at(X.c0, Y.c1);
+  const float* g11 = at(X.c1, Y.c1);
+  return dots(g00, g10, g01, g11, X, Y);
 }
 
 float fbm2(std::int32_t p, std::uint32_t seed, float x, float y) {
@@ -63,6 +194,7 @@ float fbm4(std::int32_t p, std::uint32_t seed, float x, float y) {
 
 CellNoise cells(std::int32_t n, std::uint32_t seed, float x, float y) {
   assert(n > 0);
+  Lattice* l = active_memo ? active_memo->find(1, n, n, seed) : nullptr;
   const float nf = static_cast<float>(n);
   const float pxf = nf * (x * 0.015625f), pyf = nf * (y * 0.015625f);
   const std::int32_t cx = util::sat<std::int32_t>(std::floor(pxf));
@@ -72,14 +204,22 @@ CellNoise cells(std::int32_t n, std::uint32_t seed, float x, float y) {
     for (std::int64_t dx = -1; dx <= 1; ++dx) {
       const std::int64_t i = cx + dx, j = cy + dy;
       const std::uint32_t wi = wrap(i, n), wj = wrap(j, n);
-      const float fx = static_cast<float>(i) + 0.15f + 0.7f * hash_unit(lattice_hash(wi, wj, seed));
-      const float fy = static_cast<float>(j) + 0.15f + 0.7f * hash_unit(lattice_hash(wi, wj, seed ^ 0x5bd1u));
+      float own[3];
+      float* f = own;
+      if (l) {
+        f = l->v.data() + 3 * (static_cast<std::size_t>(wj) * static_cast<std::size_t>(n) + wi);
+        if (std::isnan(f[0])) feature(wi, wj, seed, f);
+      } else {
+        feature(wi, wj, seed, f);
+      }
+      const float fx = static_cast<float>(i) + 0.15f + f[0];
+      const float fy = static_cast<float>(j) + 0.15f + f[1];
       const float ex = fx - pxf, ey = fy - pyf;
       const float d = std::sqrt(ey * ey + ex * ex);
       if (d < r.f1) {
         r.f2 = r.f1;
         r.f1 = d;
-        r.id = cell_id(lattice_hash(wi, wj, seed ^ 0x77u));
+        std::memcpy(&r.id, &f[2], sizeof r.id);
       } else if (d < r.f2) {
         r.f2 = d;
       }

@@ -67,6 +67,21 @@ inline Colour mix(const Colour& a, const Colour& b, float k) {
 // r, g and b scaled, alpha kept.
 inline Colour scale(const Colour& c, float m) { return {c[0] * m, c[1] * m, c[2] * m, c[3]}; }
 
+// While a scope lives, the gradients of the lattice points that perlin meets
+// on this thread are kept, so that a tile works each one out once instead of
+// at every texel; the values are the same with or without it. Scopes do not
+// nest: an inner one is inert.
+class NoiseScope {
+ public:
+  NoiseScope();
+  ~NoiseScope();
+  NoiseScope(const NoiseScope&) = delete;
+  NoiseScope& operator=(const NoiseScope&) = delete;
+
+ private:
+  bool owner_ = false;
+};
+
 // Gradient noise with px by py lattice cells across the 64-texel tile,
 // repeating every 64 texels in both directions; periods must be positive.
 float perlin(std::int32_t px, std::int32_t py, std::uint32_t seed, float x, float y);

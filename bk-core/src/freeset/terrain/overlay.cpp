@@ -106,6 +106,7 @@ void path_piece(paint::Canvas& c, std::string_view path, std::string stem) {
 
 std::optional<Bytes> overlay(std::string_view path, std::uint32_t w, std::uint32_t h) {
   auto c = paint::Canvas::make(w, h);
+  const NoiseScope scope;
   const auto slash = path.rfind('/');
   std::string_view stem = slash == std::string_view::npos ? path : path.substr(slash + 1);
   while (stem.ends_with(".tga")) stem.remove_suffix(4);

@@ -130,6 +130,7 @@ TileName read_name(std::string_view path) {
 std::optional<Bytes> texture(std::string_view path) {
   const TileName t = read_name(path);
   const ThemePalette p = theme(t.theme);
+  const NoiseScope scope;
   paint::Canvas c;
   if (t.special)
     c = special_tile(t.stem, p, t.path_seed);
