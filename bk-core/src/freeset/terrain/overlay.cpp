@@ -114,7 +114,13 @@ std::optional<Bytes> overlay(std::string_view path, std::uint32_t w, std::uint32
     red_ring(c);
   else
     path_piece(c, path, std::string(stem));
-  return enc::tga32(c.to_rgba());
+  // A pixel the edge of a shape touched by less than half a step of alpha
+  // rounds to alpha 0; it is written transparent black like the pixels no
+  // shape reached, so that no colour hides under full transparency.
+  auto rgba = c.to_rgba();
+  for (std::size_t i = 0; i + 3 < rgba.pixels.size(); i += 4)
+    if (rgba.pixels[i + 3] == 0) rgba.pixels[i] = rgba.pixels[i + 1] = rgba.pixels[i + 2] = 0;
+  return enc::tga32(rgba);
 }
 
 }  // namespace bk_core::freeset::tex
