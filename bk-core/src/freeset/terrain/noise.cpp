@@ -46,13 +46,24 @@ Axis axis(std::int32_t n, float v) {
 // The column (or row) of a texel centre i + 0.5 of the tile, or -1.
 std::int32_t texel_of(float v) {
   if (!(v >= 0.5f && v <= 63.5f)) return -1;
-  const float f = v - 0.5f;
-  const auto i = static_cast<std::int32_t>(f);
-  return static_cast<float>(i) == f ? i : -1;
+  const auto i = static_cast<std::int32_t>(v);
+  return static_cast<float>(i) + 0.5f == v ? i : -1;
 }
 
-inline float dots(const float* g00, const float* g10, const float* g01, const float* g11, const Axis& X,
-                  const Axis& Y) {
+// An axis with the offsets of its two lattice lines into a lattice's table
+// (x: 2 c, y: 2 c px).
+struct Step {
+  std::size_t o0 = 0, o1 = 0;
+  std::uint32_t c0 = 0, c1 = 0;
+  float t = 0.0f, fade = 0.0f;
+};
+
+Step step(const Axis& a, std::size_t stride) {
+  return Step{2 * a.c0 * stride, 2 * a.c1 * stride, a.c0, a.c1, a.t, a.fade};
+}
+
+template <typename A>
+inline float dots(const float* g00, const float* g10, const float* g01, const float* g11, const A& X, const A& Y) {
   const float tx = X.t, ty = Y.t;
   const float d00 = g00[0] * tx + g00[1] * ty;
   const float d10 = g10[0] * (tx - 1.0f) + g10[1] * ty;
@@ -70,7 +81,7 @@ inline float dots(const float* g00, const float* g10, const float* g01, const fl
 // the gradient noise the axes of the 64 texel centres.
 struct Lattice {
   std::vector<float> v;  // per point: gradient x, y; or feature x, y offsets and the id
-  std::array<Axis, 64> ax{}, ay{};
+  std::array<Step, 64> ax{}, ay{};
 };
 
 class Memo {
@@ -102,11 +113,16 @@ class Memo {
       auto l = std::make_unique<Lattice>();
       const auto points = static_cast<std::size_t>(px) * static_cast<std::size_t>(py);
       l->v.assign((kind == 0 ? 2 : 3) * points, std::nanf(""));
-      if (kind == 0)
+      if (kind == 0) {
+        // Every gradient is met by some texel centre: work them all out now.
+        for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(py); ++y)
+          for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(px); ++x)
+            gradient(x, y, seed, &l->v[2 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(px) + x)]);
         for (std::size_t i = 0; i < 64; ++i) {
-          l->ax[i] = axis(px, static_cast<float>(i) + 0.5f);
-          l->ay[i] = axis(py, static_cast<float>(i) + 0.5f);
+          l->ax[i] = step(axis(px, static_cast<float>(i) + 0.5f), 1);
+          l->ay[i] = step(axis(py, static_cast<float>(i) + 0.5f), static_cast<std::size_t>(px));
         }
+      }
       lattices_.push_back(std::move(l));
       return lattices_.back().get();
     }
@@ -161,19 +177,10 @@ float perlin(std::int32_t px, std::int32_t py, std::uint32_t seed, float x, floa
     return dots(g[0], g[1], g[2], g[3], X, Y);
   }
   const std::int32_t i = texel_of(x), j = texel_of(y);
-  const Axis X = i >= 0 ? l->ax[static_cast<std::size_t>(i)] : axis(px, x);
-  const Axis Y = j >= 0 ? l->ay[static_cast<std::size_t>(j)] : axis(py, y);
-  float* v = l->v.data();
-  auto at = [&](std::uint32_t cx, std::uint32_t cy) {
-    float* p = v + 2 * (static_cast<std::size_t>(cy) * static_cast<std::size_t>(px) + cx);
-    if (std::isnan(p[0])) gradient(cx, cy, seed, p);
-    return p;
-  };
-  const float* g00 = at(X.c0, Y.c0);
-  const float* g10 = at(X.c1, Y.c0);
-  const float* g01 = at(X.c0, Y.c1);
-  const float* g11 = at(X.c1, Y.c1);
-  return dots(g00, g10, g01, g11, X, Y);
+  const Step X = i >= 0 ? l->ax[static_cast<std::size_t>(i)] : step(axis(px, x), 1);
+  const Step Y = j >= 0 ? l->ay[static_cast<std::size_t>(j)] : step(axis(py, y), static_cast<std::size_t>(px));
+  const float* v = l->v.data();
+  return dots(v + Y.o0 + X.o0, v + Y.o0 + X.o1, v + Y.o1 + X.o0, v + Y.o1 + X.o1, X, Y);
 }
 
 float fbm2(std::int32_t p, std::uint32_t seed, float x, float y) {
