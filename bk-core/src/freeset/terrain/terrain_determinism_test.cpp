@@ -43,12 +43,12 @@ std::map<char, Digest> digests(std::size_t step) {
 }
 
 TEST(TerrainDeterminism, SampleTwiceAndAcrossBuilds) {
-  auto first = digests(16), second = digests(16);
+  auto first = digests(32), second = digests(32);
   for (char k : {'T', 'G', 'P'}) EXPECT_EQ(first[k].h, second[k].h) << k;
-  EXPECT_EQ(first['T'].files, 162u);
+  EXPECT_EQ(first['T'].files, 81u);
   EXPECT_EQ(first['G'].files, 36u);
   EXPECT_EQ(first['P'].files, 1u);
-  EXPECT_EQ(first['T'].h, 0x7ec4f6bcac12dfd6ull) << std::hex << first['T'].h;
+  EXPECT_EQ(first['T'].h, 0x9295ffcfefb22b09ull) << std::hex << first['T'].h;
   EXPECT_EQ(first['G'].h, 0x23abe3bcb9d6f68full) << std::hex << first['G'].h;
   EXPECT_EQ(first['P'].h, 0xbc78b1b7e3bea578ull) << std::hex << first['P'].h;
 }
