@@ -43,11 +43,16 @@ Axis axis(std::int32_t n, float v) {
   return a;
 }
 
-// The column (or row) of a texel centre i + 0.5 of the tile, or -1.
-std::int32_t texel_of(float v) {
-  if (!(v >= 0.5f && v <= 63.5f)) return -1;
-  const auto i = static_cast<std::int32_t>(v);
-  return static_cast<float>(i) + 0.5f == v ? i : -1;
+// The texel of a coordinate k + 0.5 (k a whole number) folded into the tile,
+// 0..63, or -1 for any other coordinate. On a lattice of at most 64 cells
+// such a coordinate gives bit for bit the fraction and wrapped lines of the
+// texel centre a whole number of tiles away: every step of that arithmetic
+// is exact.
+inline std::int32_t texel_of(float v) {
+  if (!(v >= -4095.5f && v <= 4095.5f)) return -1;
+  const float f = v - 0.5f;
+  const auto k = static_cast<std::int32_t>(f);
+  return static_cast<float>(k) == f ? (k & 63) : -1;
 }
 
 // An axis with the offsets of its two lattice lines into a lattice's table
@@ -75,10 +80,18 @@ inline float dots(const float* g00, const float* g10, const float* g01, const fl
   return (bottom + v * (top - bottom)) * 1.41f;
 }
 
+// The feature point of a cell as offsets from its corner, and its id.
+void feature(std::uint32_t wi, std::uint32_t wj, std::uint32_t seed, float* f) {
+  f[0] = 0.7f * hash_unit(lattice_hash(wi, wj, seed));
+  f[1] = 0.7f * hash_unit(lattice_hash(wi, wj, seed ^ 0x5bd1u));
+  // Ids are kept as the bits of a float's place: copy them through memcpy.
+  const std::uint32_t id = cell_id(lattice_hash(wi, wj, seed ^ 0x77u));
+  std::memcpy(&f[2], &id, sizeof id);
+}
+
 // What one scope keeps of a lattice (a gradient noise of px by py cells, or
-// a cellular noise of n by n cells under a seed): the values of its points,
-// worked out when first asked for (NaN marks a point not met yet), and for
-// the gradient noise the axes of the 64 texel centres.
+// a cellular noise of n by n cells under a seed): the values of all its
+// points, and for the gradient noise the axes of the 64 texel centres.
 struct Lattice {
   std::vector<float> v;  // per point: gradient x, y; or feature x, y offsets and the id
   std::array<Step, 64> ax{}, ay{};
@@ -108,11 +121,15 @@ class Memo {
           return lattices_[static_cast<std::size_t>(k.index)].get();
         continue;
       }
-      if (lattices_.size() * 4 >= SLOTS * 3 || static_cast<std::int64_t>(px) * py > 4096) return nullptr;
+      if (lattices_.size() * 4 >= SLOTS * 3 || px > 64 || py > 64) return nullptr;
       k = Key{px, py, seed, kind, static_cast<std::int32_t>(lattices_.size())};
       auto l = std::make_unique<Lattice>();
       const auto points = static_cast<std::size_t>(px) * static_cast<std::size_t>(py);
-      l->v.assign((kind == 0 ? 2 : 3) * points, std::nanf(""));
+      l->v.assign((kind == 0 ? 2 : 3) * points, 0.0f);
+      if (kind == 1)
+        for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(py); ++y)
+          for (std::uint32_t x = 0; x < static_cast<std::uint32_t>(px); ++x)
+            feature(x, y, seed, &l->v[3 * (static_cast<std::size_t>(y) * static_cast<std::size_t>(px) + x)]);
       if (kind == 0) {
         // Every gradient is met by some texel centre: work them all out now.
         for (std::uint32_t y = 0; y < static_cast<std::uint32_t>(py); ++y)
@@ -134,21 +151,12 @@ class Memo {
     std::uint32_t seed = 0, kind = 0;
     std::int32_t index = -1;
   };
-  static constexpr std::size_t SLOTS = 256;
+  static constexpr std::size_t SLOTS = 1024;
   std::array<Key, SLOTS> keys_{};
   std::vector<std::unique_ptr<Lattice>> lattices_;
 };
 
 thread_local Memo* active_memo = nullptr;
-
-// The feature point of a cell as offsets from its corner, and its id.
-void feature(std::uint32_t wi, std::uint32_t wj, std::uint32_t seed, float* f) {
-  f[0] = 0.7f * hash_unit(lattice_hash(wi, wj, seed));
-  f[1] = 0.7f * hash_unit(lattice_hash(wi, wj, seed ^ 0x5bd1u));
-  // Ids are kept as the bits of a float's place: copy them through memcpy.
-  const std::uint32_t id = cell_id(lattice_hash(wi, wj, seed ^ 0x77u));
-  std::memcpy(&f[2], &id, sizeof id);
-}
 
 }  // namespace
 
@@ -164,7 +172,12 @@ NoiseScope::~NoiseScope() {
   active_memo = nullptr;
 }
 
-float perlin(std::int32_t px, std::int32_t py, std::uint32_t seed, float x, float y) {
+namespace {
+
+// The gradient noise through the memo when there is one; i and j are the
+// texels of x and y (texel_of).
+[[gnu::always_inline]] inline float noise(std::int32_t px, std::int32_t py, std::uint32_t seed, float x, float y, std::int32_t i,
+                   std::int32_t j) {
   assert(px > 0 && py > 0);
   Lattice* l = active_memo ? active_memo->find(0, px, py, seed) : nullptr;
   if (!l) {
@@ -176,26 +189,40 @@ float perlin(std::int32_t px, std::int32_t py, std::uint32_t seed, float x, floa
     gradient(X.c1, Y.c1, seed, g[3]);
     return dots(g[0], g[1], g[2], g[3], X, Y);
   }
-  const std::int32_t i = texel_of(x), j = texel_of(y);
+  const float* v = l->v.data();
+  if (i >= 0 && j >= 0) {
+    const Step& X = l->ax[static_cast<std::size_t>(i)];
+    const Step& Y = l->ay[static_cast<std::size_t>(j)];
+    return dots(v + Y.o0 + X.o0, v + Y.o0 + X.o1, v + Y.o1 + X.o0, v + Y.o1 + X.o1, X, Y);
+  }
   const Step X = i >= 0 ? l->ax[static_cast<std::size_t>(i)] : step(axis(px, x), 1);
   const Step Y = j >= 0 ? l->ay[static_cast<std::size_t>(j)] : step(axis(py, y), static_cast<std::size_t>(px));
-  const float* v = l->v.data();
   return dots(v + Y.o0 + X.o0, v + Y.o0 + X.o1, v + Y.o1 + X.o0, v + Y.o1 + X.o1, X, Y);
 }
 
+}  // namespace
+
+float perlin(std::int32_t px, std::int32_t py, std::uint32_t seed, float x, float y) {
+  return noise(px, py, seed, x, y, texel_of(x), texel_of(y));
+}
+
 float fbm2(std::int32_t p, std::uint32_t seed, float x, float y) {
-  return (perlin(p, p, seed, x, y) + 0.5f * perlin(2 * p, 2 * p, seed + 7919u, x, y)) / 1.5f;
+  const std::int32_t i = texel_of(x), j = texel_of(y);
+  return (noise(p, p, seed, x, y, i, j) + 0.5f * noise(2 * p, 2 * p, seed + 7919u, x, y, i, j)) / 1.5f;
 }
 
 float fbm3(std::int32_t p, std::uint32_t seed, float x, float y) {
-  return (perlin(p, p, seed, x, y) + 0.5f * perlin(2 * p, 2 * p, seed + 7919u, x, y) +
-          0.25f * perlin(4 * p, 4 * p, seed + 15838u, x, y)) /
+  const std::int32_t i = texel_of(x), j = texel_of(y);
+  return (noise(p, p, seed, x, y, i, j) + 0.5f * noise(2 * p, 2 * p, seed + 7919u, x, y, i, j) +
+          0.25f * noise(4 * p, 4 * p, seed + 15838u, x, y, i, j)) /
          1.75f;
 }
 
 float fbm4(std::int32_t p, std::uint32_t seed, float x, float y) {
-  return (perlin(p, p, seed, x, y) + 0.5f * perlin(2 * p, 2 * p, seed + 7919u, x, y) +
-          0.25f * perlin(4 * p, 4 * p, seed + 15838u, x, y) + 0.125f * perlin(8 * p, 8 * p, seed + 23757u, x, y)) /
+  const std::int32_t i = texel_of(x), j = texel_of(y);
+  return (noise(p, p, seed, x, y, i, j) + 0.5f * noise(2 * p, 2 * p, seed + 7919u, x, y, i, j) +
+          0.25f * noise(4 * p, 4 * p, seed + 15838u, x, y, i, j) +
+          0.125f * noise(8 * p, 8 * p, seed + 23757u, x, y, i, j)) /
          1.875f;
 }
 
@@ -215,7 +242,6 @@ CellNoise cells(std::int32_t n, std::uint32_t seed, float x, float y) {
       float* f = own;
       if (l) {
         f = l->v.data() + 3 * (static_cast<std::size_t>(wj) * static_cast<std::size_t>(n) + wi);
-        if (std::isnan(f[0])) feature(wi, wj, seed, f);
       } else {
         feature(wi, wj, seed, f);
       }
