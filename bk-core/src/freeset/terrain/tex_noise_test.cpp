@@ -108,6 +108,10 @@ TEST(TexNoise, KeptLatticesGiveTheSameValues) {
         out.push_back(perlin(32, 8, 17, x, y));
         out.push_back(perlin(3, 3, 17, x * 1.7f, y - 3.0f));
         out.push_back(perlin(128, 128, 4, x, y));  // too large to keep
+        out.push_back(perlin(64, 16, 8, x + 640.0f, y - 3200.0f));  // whole tiles away
+        out.push_back(perlin(8, 8, 8, x + 5000.0f, y));
+        out.push_back(fbm3(4, 21, x + 7.0f, y + 3.0f));
+        out.push_back(fbm4(2, 21, x * 0.5f, y));
         const CellNoise c = cells(16, 9, x, y);
         out.push_back(c.f1);
         out.push_back(c.f2);
