@@ -29,31 +29,41 @@ bool natural(std::uint8_t k) {
          k == K_FLOWER_BED;
 }
 
-// The surrounding ground, lit.
+// The surrounding ground, lit: the rock's own grass without stones and the
+// desert rough's own ground without plants for their second surround, earth
+// in the desert's, fringe grass otherwise (a shade lighter for the second).
 Surf surround(const EdgeInput& in, const ThemePalette& p) {
-  Surf B = Surf::make();
+  enum class Ground { rock_grass, own_ground, earth, fringe };
   const bool second = in.n >= 6 && in.kind != K_TEE;
-  float strength = 0.45f;
+  const Ground kind = in.kind == K_ROCK && in.n >= 6           ? Ground::rock_grass
+                      : in.kind == K_DESERT_ROUGH && in.n >= 6 ? Ground::own_ground
+                      : p.desert && second                     ? Ground::earth
+                                                               : Ground::fringe;
+  const Colour own = shade(p[EARTH], 0.02f * static_cast<float>(static_cast<std::int64_t>(in.L) - 2));
+  const Colour fringe = second ? shade(p[FRINGE], 0.04f) : p[FRINGE];
+  Surf B = Surf::make();
   for (std::size_t y = 0; y < TILE; ++y)
     for (std::size_t x = 0; x < TILE; ++x) {
       const float X = static_cast<float>(x) + 0.5f, Y = static_cast<float>(y) + 0.5f;
       Texel t;
-      if (in.kind == K_ROCK && in.n >= 6) {
-        t = grass(p[ROUGH], in.s, X, Y, 0.4f);
-        strength = 0.9f;
-      } else if (in.kind == K_DESERT_ROUGH && in.n >= 6) {
-        t = ground(shade(p[EARTH], 0.02f * static_cast<float>(static_cast<std::int64_t>(in.L) - 2)), in.s, X, Y);
-        strength = 0.9f;
-      } else if (p.desert && second) {
-        t = ground(p[EARTH], in.s ^ 0x55u, X, Y);
-        strength = 0.9f;
-      } else {
-        t = grass(second ? shade(p[FRINGE], 0.04f) : p[FRINGE], in.s ^ 0x99u, X, Y, 0.3f);
+      switch (kind) {
+        case Ground::rock_grass:
+          t = grass(p[ROUGH], in.s, X, Y, 0.4f);
+          break;
+        case Ground::own_ground:
+          t = ground(own, in.s, X, Y);
+          break;
+        case Ground::earth:
+          t = ground(p[EARTH], in.s ^ 0x55u, X, Y);
+          break;
+        case Ground::fringe:
+          t = grass(fringe, in.s ^ 0x99u, X, Y, 0.3f);
+          break;
       }
       B.px[y * TILE + x] = t.colour();
       B.h[y * TILE + x] = t.h;
     }
-  light(B, strength);
+  light(B, kind == Ground::fringe ? 0.45f : 0.9f);
   return B;
 }
 
