@@ -234,19 +234,27 @@ CellNoise cells(std::int32_t n, std::uint32_t seed, float x, float y) {
   const std::int32_t cx = util::sat<std::int32_t>(std::floor(pxf));
   const std::int32_t cy = util::sat<std::int32_t>(std::floor(pyf));
   CellNoise r{9.0f, 9.0f, 0};
-  for (std::int64_t dy = -1; dy <= 1; ++dy)
-    for (std::int64_t dx = -1; dx <= 1; ++dx) {
-      const std::int64_t i = cx + dx, j = cy + dy;
-      const std::uint32_t wi = wrap(i, n), wj = wrap(j, n);
+  // The three columns and rows around the sample: wrapped for the hash, and
+  // the corner of each cell as the feature points are placed from it.
+  std::uint32_t wi[3], wj[3];
+  float ci[3], cj[3];
+  for (int k = 0; k < 3; ++k) {
+    const std::int64_t i = static_cast<std::int64_t>(cx) + k - 1, j = static_cast<std::int64_t>(cy) + k - 1;
+    wi[k] = wrap(i, n);
+    wj[k] = wrap(j, n);
+    ci[k] = static_cast<float>(i) + 0.15f;
+    cj[k] = static_cast<float>(j) + 0.15f;
+  }
+  for (int dy = 0; dy < 3; ++dy)
+    for (int dx = 0; dx < 3; ++dx) {
       float own[3];
       float* f = own;
-      if (l) {
-        f = l->v.data() + 3 * (static_cast<std::size_t>(wj) * static_cast<std::size_t>(n) + wi);
-      } else {
-        feature(wi, wj, seed, f);
-      }
-      const float fx = static_cast<float>(i) + 0.15f + f[0];
-      const float fy = static_cast<float>(j) + 0.15f + f[1];
+      if (l)
+        f = l->v.data() + 3 * (static_cast<std::size_t>(wj[dy]) * static_cast<std::size_t>(n) + wi[dx]);
+      else
+        feature(wi[dx], wj[dy], seed, f);
+      const float fx = ci[dx] + f[0];
+      const float fy = cj[dy] + f[1];
       const float ex = fx - pxf, ey = fy - pyf;
       const float d = std::sqrt(ey * ey + ex * ex);
       if (d < r.f1) {
