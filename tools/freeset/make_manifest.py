@@ -501,12 +501,14 @@ def texture_folders():
     f.append(Folder("Data/Textures/", 85, 0, ["BrushA0001.bmp", "WaterShallowDesertA0003.bmp"],
                     tiles(["WaterShallowDesert", "WaterShallow", "WaterMiddle", "WaterDeep"], "AB", range(0, 11)) +
                     tiles(["Brush", "Rough", "Fairway"], "A", range(1, 6))))
-    pinned = {"Desert": ["CliffTest.bmp", "FairwayA0001.bmp", "NaturalA0001.bmp", "MarshA0001.bmp",
-                         "RoughB0007.bmp", "RetainWallA.bmp", "RetainWallB.bmp"],
-              "Links": ["SandBunke4A0002.bmp", "BuildingE0009.bmp", "RetainingWallA.bmp", "Strat.bmp"],
-              "Parkland": ["strata.bmp", "TeeA0001.bmp", "FairwayA0001.bmp", "RetainWallA.bmp",
-                           "RetainingWallA.bmp"],
-              "Tropical": ["TeeA0025.bmp", "CliffTest.bmp"]}
+    # Every theme folder holds the four faces: strata, cliff test and the two
+    # retaining walls.
+    faces = ["strata.bmp", "CliffTest.bmp", "RetainWallA.bmp", "RetainingWallA.bmp"]
+    pinned = {"Desert": faces + ["FairwayA0001.bmp", "NaturalA0001.bmp", "MarshA0001.bmp", "RoughB0007.bmp",
+                                 "RetainWallB.bmp"],
+              "Links": faces + ["SandBunke4A0002.bmp", "BuildingE0009.bmp", "Strat.bmp"],
+              "Parkland": faces + ["TeeA0001.bmp", "FairwayA0001.bmp"],
+              "Tropical": faces + ["TeeA0025.bmp"]}
     counts = {"Desert": 706, "Links": 644, "Parkland": 601, "Tropical": 547}
     for theme in ("Desert", "Links", "Parkland", "Tropical"):
         cands = tiles(GROUND + WATER, "A", range(0, 13)) + tiles(GROUND, "B", range(1, 11)) + \
