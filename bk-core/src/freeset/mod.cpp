@@ -51,6 +51,9 @@ template <typename... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+// clang 14 deduces no template arguments for aggregates by itself.
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // Each kind of entry goes to its producer; a producer that gives nothing
 // makes the pack writer stop with "cannot make {}".
