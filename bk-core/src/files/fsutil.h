@@ -65,8 +65,9 @@ std::filesystem::path resolve(const std::filesystem::path& base, std::string_vie
 std::vector<std::filesystem::path> list_dir(const std::filesystem::path& folder);
 
 // Every file below the folder (overlay files included), sorted component by
-// component. Links to folders are followed, but never into a folder that is
-// one of the walk's own ancestors (by device and inode).
+// component. Links to folders are followed, but each folder (by device and
+// inode; one only the overlay has, by its path) is listed once per walk,
+// under the path that sorts first.
 std::vector<std::filesystem::path> walk(const std::filesystem::path& folder);
 
 // Why a file cannot be read: the system's reason, then what the nearest
@@ -80,5 +81,7 @@ bool component_less(const std::filesystem::path& a, const std::filesystem::path&
 // overlay's lock passes the state it holds instead of locking again.
 std::filesystem::path resolve(const vfs::View& view, const std::filesystem::path& base, std::string_view key);
 std::vector<std::filesystem::path> list_dir(const vfs::View& view, const std::filesystem::path& folder);
+// `vfs::View::of(nullptr)` walks the disk alone.
+std::vector<std::filesystem::path> walk(const vfs::View& view, const std::filesystem::path& folder);
 
 }  // namespace bk_core::fsutil
