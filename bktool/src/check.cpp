@@ -85,7 +85,7 @@ void cmd_check(const Args& args) {
       ++c.ok;
     } else {
       ++c.fail;
-      print("FAIL {}: {}", text, judged.error());
+      print("FAIL {}: {}", bk_core::text::printable(text), bk_core::text::printable(judged.error()));
     }
   }
   for (const auto& [ext, c] : tally) print("{:<5} ok={} fail={}", ext, c.ok, c.fail);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -147,6 +148,35 @@ TEST(Check, SpecialFilesAreJudgedAsEmpty) {
                        "FAIL " + D + "/\uFFFD.pcx: not an RLE PCX\n" +
                        ".pcx  ok=0 fail=2\n"
                        ".wav  ok=0 fail=1\n");
+}
+
+// Names cannot drive the terminal or forge lines: each shows escaped.
+TEST(Check, NamesArePrintedEscaped) {
+  TempDir t;
+  const fs::path d = t.path() / "n";
+  struct Case {
+    std::string name, shown;
+  } cases[] = {
+      {"esc\x1b[2J.pcx", "esc\\u{1b}[2J.pcx"},
+      {"title\x1b]0;owned\x07.pcx", "title\\u{1b}]0;owned\\u{7}.pcx"},
+      {"cr\rFAIL.pcx", "cr\\rFAIL.pcx"},
+      {"lf\n.pcx  ok=9 fail=0\n.pcx", "lf\\n.pcx  ok=9 fail=0\\n.pcx"},
+      {"c1\xc2\x9b" "31m.pcx", "c1\\u{9b}31m.pcx"},
+      {"rlo\u202egnp.pcx", "rlo\\u{202e}gnp.pcx"},
+      {"lri\u2066x\u2069.pcx", "lri\\u{2066}x\\u{2069}.pcx"},
+  };
+  std::vector<std::string> lines;
+  for (const auto& c : cases) {
+    write(d / c.name, "not a picture");
+    lines.push_back("FAIL " + d.string() + "/" + c.shown + ": not an RLE PCX\n");
+  }
+  std::sort(lines.begin(), lines.end());  // the escapes keep the names' byte order here
+  std::string want;
+  for (const auto& l : lines) want += l;
+  want += ".pcx  ok=0 fail=7\n";
+  auto r = run_bktool({"check", d.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, want);
 }
 
 }  // namespace

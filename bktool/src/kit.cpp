@@ -484,7 +484,7 @@ namespace bktool {
 void cmd_pack_check(const Args& args) {
   std::optional<std::filesystem::path> game;
   if (args.size() > 3) {
-    if (args.size() == 4 || args[3] != "--game") fail(fmt::format("unknown option {} (--game DIR)", args[3]));
+    if (args.size() == 4 || args[3] != "--game") fail(fmt::format("unknown option {} (--game DIR)", bk_core::text::echo(args[3])));
     game = args[4];
   }
   kit::Report r = kit::pack_check(args[2], game);
@@ -504,11 +504,11 @@ void cmd_hd_kit(const Args& args) {
   for (std::size_t i = 4; i < args.size(); i += 2) {
     const std::string& word = args[i];
     if (i + 1 >= args.size() || (word != "--scale" && word != "--only"))
-      fail(fmt::format("unknown option {} (--scale N, --only DIR)", kit::printable(word)));
+      fail(fmt::format("unknown option {} (--scale N, --only DIR)", bk_core::text::echo(word)));
     const std::string& value = args[i + 1];
     if (word == "--scale") {
       auto n = parse_unsigned(value, UINT32_MAX);
-      if (!n) fail(fmt::format("--scale {}: a number", kit::printable(value)));
+      if (!n) fail(fmt::format("--scale {}: a number", bk_core::text::echo(value)));
       scale = static_cast<std::uint32_t>(*n);
     } else {
       std::size_t start = 0;

@@ -14,6 +14,7 @@
 #include "codecs/hires_sheet.h"
 #include "reader.h"
 #include "result.h"
+#include "text.h"
 
 namespace bktool::kit {
 
@@ -67,9 +68,9 @@ bk_core::Result<std::string> hd_kit(const std::filesystem::path& game, const std
 
 std::string template_readme(std::uint32_t scale);
 
-// The text with control characters shown as escapes, so that a name from a
-// pack cannot drive the terminal or forge a line; ordinary text is unchanged.
-std::string printable(std::string_view text);
+// Names from a pack are printed in their printable form, so that they
+// cannot drive the terminal or forge a line.
+using bk_core::text::printable;
 
 // A checklist field, quoted only when it holds a comma, a quote or a line break.
 std::string csv_field(std::string_view field);

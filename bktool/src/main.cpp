@@ -67,7 +67,9 @@ void out(std::string_view line) {
 void fail(std::string_view message) {
   std::fflush(stdout);
   std::string text = "error: ";
-  text.append(message);
+  // Whatever a message quotes (a path, a name from a file) cannot drive the
+  // terminal; texts already printable stay as they are.
+  text.append(bk_core::text::printable(message));
   text.push_back('\n');
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
@@ -102,7 +104,7 @@ int main(int argc, char** argv) {
   for (int i = 0; i < argc; ++i) {
     std::string a = argv[i];
     if (!bk_core::text::is_utf8(a))
-      fail(fmt::format("argument {} is not valid UTF-8: {}", i, bk_core::text::utf8_lossy(a)));
+      fail(fmt::format("argument {} is not valid UTF-8: {}", i, bk_core::text::echo(a)));
     args.push_back(std::move(a));
   }
   if (args.size() < 2) usage();

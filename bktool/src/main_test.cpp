@@ -35,6 +35,26 @@ TEST(Dispatch, NonUtf8ArgumentIsAnOrderlyError) {
   EXPECT_EQ(r.signal, 0);
 }
 
+// Echoed arguments are escaped and cut.
+TEST(Dispatch, EchoedArgumentsAreEscapedAndCut) {
+  const std::string long_arg = "\x1b]0;x\x07" + std::string(1000, 'a');
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"update-sign", "\xff\x1b[2J"}, "error: argument 2 is not valid UTF-8: \uFFFD\\u{1b}[2J\n"},
+      {{"pack-check", "p", "\x1b[2J\n"}, "error: unknown option \\u{1b}[2J\\n (--game DIR)\n"},
+      {{"pack-check", "p", long_arg},
+       "error: unknown option \\u{1b}]0;x\\u{7}" + std::string(194, 'a') + "\u2026 (--game DIR)\n"},
+      {{"hd-kit", "g", "o", "--scale", "\u202e4"}, "error: --scale \\u{202e}4: a number\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = run_bktool(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
 TEST(Output, FullDeviceIsAFailure) {
   int st = std::system((std::string(BKTOOL_PATH) + " update-keygen >/dev/full 2>/dev/null").c_str());
   ASSERT_TRUE(WIFEXITED(st));
