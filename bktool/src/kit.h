@@ -41,8 +41,20 @@ struct Report {
 // "cannot make {}: {}" or "cannot write {}: {}" with the system's text.
 bk_core::Status write(const std::filesystem::path& path, bk_core::ByteSpan bytes);
 
-// Keys ("/"-joined relative paths, invalid UTF-8 replaced) of every file
-// below the folder, sorted in byte order.
+// A file below a folder: its key ("/"-joined relative path, invalid UTF-8
+// replaced), the same path with its bytes as they are, and its full path,
+// which is what gets opened.
+struct Listed {
+  std::string key;
+  std::string raw;
+  std::filesystem::path path;
+};
+
+// Every file below the folder, sorted by key (then by raw path: two names may
+// differ only in invalid bytes).
+std::vector<Listed> listing(const std::filesystem::path& folder);
+
+// The keys of `listing`.
 std::vector<std::string> list(const std::filesystem::path& folder);
 
 // What there is to redraw for a file of the game folder read from `path`

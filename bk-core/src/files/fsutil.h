@@ -23,6 +23,11 @@ namespace imp {
 // permission, a read error, or more than memory holds).
 std::optional<Bytes> read(const std::filesystem::path& path);
 
+// As read, but only a regular file (following links): a FIFO, a device or
+// a socket is refused at once, so that a walk over files nobody vouches for
+// can neither block nor read without end.
+std::optional<Bytes> read_regular(const std::filesystem::path& path);
+
 // Creates missing parent folders (0777 before the umask; failures there are
 // ignored), then creates or truncates the file (0666 before the umask) and
 // writes every byte. True when the whole file was written.
@@ -38,6 +43,7 @@ bool exists(const std::filesystem::path& path);
 // As read and write, but keeping the system's error text for callers that
 // report it ("cannot read {}: {}").
 Result<Bytes> read_or_error(const std::filesystem::path& path);
+Result<Bytes> read_regular_or_error(const std::filesystem::path& path);
 Status write_or_error(const std::filesystem::path& path, ByteSpan bytes);
 
 }  // namespace imp
