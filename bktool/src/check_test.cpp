@@ -179,4 +179,37 @@ TEST(Check, NamesArePrintedEscaped) {
   EXPECT_EQ(r.out, want);
 }
 
+// One picture too large for the memory there is fails on its own, and the
+// run goes on; lists are counted without being read (a sparse 8 GB one
+// would not even fit).
+TEST(Check, AFileTooLargeForMemoryFailsAlone) {
+  TempDir t;
+  const fs::path d = t.path() / "big";
+  // A run-length Targa of 16384 x 16384: a gigabyte once decoded, from the
+  // 8 MB its packets need at the least.
+  std::string tga(18, '\0');
+  tga[2] = 10;
+  tga[12] = tga[14] = 0x00;
+  tga[13] = tga[15] = 0x40;
+  tga[16] = 24;
+  tga.append((std::size_t{16384} * 16384 + 127) / 128 * 4, '\0');
+  write(d / "huge.tga", tga);
+  write(d / "small.pcx", "not a picture");
+  write(d / "x.dta", "");
+  fs::resize_file(d / "x.dta", std::uint64_t{8} << 30);
+#if defined(__SANITIZE_ADDRESS__)
+  auto r = run_bktool({"check", d.string()}, {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=256"});
+#else
+  auto r = run_bktool({"sh", "-c", "ulimit -v 600000 && exec \"$0\" check \"$1\"", BKTOOL_PATH, d.string()}, {},
+                      "/bin/sh");
+#endif
+  const std::string D = d.string();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "FAIL " + D + "/huge.tga: not enough memory\n" +
+                       "FAIL " + D + "/small.pcx: not an RLE PCX\n" +
+                       ".dta  ok=1 fail=0\n"
+                       ".pcx  ok=0 fail=1\n"
+                       ".tga  ok=0 fail=1\n");
+}
+
 }  // namespace

@@ -50,8 +50,10 @@ class TempDir {
 };
 
 // Runs bktool with the given arguments (the program name is added); `env`
-// entries of the form NAME=VALUE are set, NAME alone unsets.
-inline Run run_bktool(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+// entries of the form NAME=VALUE are set, NAME alone unsets. `program`, when
+// given, runs instead of bktool, with `args` as its arguments.
+inline Run run_bktool(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                      const std::string& program = "") {
   TempDir io;
   std::string out_path = io / "out", err_path = io / "err";
   Run r;
@@ -66,9 +68,9 @@ inline Run run_bktool(const std::vector<std::string>& args, const std::vector<st
     }
     if (!std::freopen(out_path.c_str(), "wb", stdout) || !std::freopen(err_path.c_str(), "wb", stderr)) ::_exit(127);
     std::vector<char*> argv;
-    std::string prog = BKTOOL_PATH;
-    argv.push_back(prog.data());
+    std::string prog = program.empty() ? std::string(BKTOOL_PATH) : program;
     std::vector<std::string> copy = args;
+    if (program.empty()) argv.push_back(prog.data());
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
     ::execv(prog.c_str(), argv.data());
