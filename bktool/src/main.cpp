@@ -96,8 +96,10 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view t, std::uint64_t ma
 }
 
 int main(int argc, char** argv) {
-  // A closed pipe is an ordinary write error, not a signal.
+  // A closed pipe, or a file reaching the size limit, is an ordinary write
+  // error, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   std::set_new_handler(nullptr);
   Args args;
   args.reserve(static_cast<std::size_t>(argc));
