@@ -605,7 +605,7 @@ void cmd_hd_kit(const Args& args) {
       }
     }
   }
-  auto r = kit::hd_kit(args[2], args[3], scale, only);
+  auto r = kit::hd_kit(args[2], folder_arg(args, 3), scale, only);
   if (!r) fail(kit::printable(r.error()));
   out(kit::printable(*r));
 }

@@ -82,6 +82,11 @@ bk_core::Bytes read(const std::string& path) {
   return std::move(*r);
 }
 
+const std::string& folder_arg(const Args& args, std::size_t i) {
+  if (args[i].empty()) fail(fmt::format("\"\": {}", std::strerror(ENOENT)));
+  return args[i];
+}
+
 std::optional<std::uint64_t> parse_unsigned(std::string_view t, std::uint64_t max) {
   if (!t.empty() && t[0] == '+') t.remove_prefix(1);
   if (t.empty()) return std::nullopt;

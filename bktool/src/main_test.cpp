@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "test_run.h"
 
 namespace {
@@ -52,6 +54,23 @@ TEST(Dispatch, EchoedArgumentsAreEscapedAndCut) {
     auto r = run_bktool(c.args);
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// An empty folder argument names no folder: nothing goes into the working
+// folder.
+TEST(Dispatch, EmptyFolderArguments) {
+  bktool::testing::TempDir cwd;
+  const std::vector<std::vector<std::string>> cases = {
+      {"fixture", ""}, {"dump-data", ""}, {"freeset", ""}, {"hd-kit", cwd.path().string(), ""},
+      {"chr", "some.chr", ""}};
+  for (const auto& args : cases) {
+    std::vector<std::string> sh = {"sh", "-c", "cd \"$0\" && exec \"$@\"", cwd.path().string(), BKTOOL_PATH};
+    sh.insert(sh.end(), args.begin(), args.end());
+    auto r = run_bktool(sh, {}, "/bin/sh");
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err, "error: \"\": No such file or directory\n") << args[0];
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path())) << args[0];
   }
 }
 

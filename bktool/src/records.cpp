@@ -52,6 +52,7 @@ void cmd_story(const Args& args) {
 }
 
 void cmd_chr(const Args& args) {
+  const std::string* prefix = args.size() > 3 ? &folder_arg(args, 3) : nullptr;
   Bytes bytes = read(args[2]);
   formats::Character c = must(formats::parse_character(bytes));
   print("title: {}", c.title);
@@ -61,9 +62,9 @@ void cmd_chr(const Args& args) {
   print("attr: {}", attr);
   for (std::size_t i = 0; i < c.lines.size(); ++i)
     if (!c.lines[i].empty()) print("  [{:2}] {}", i, c.lines[i]);
-  if (args.size() > 3) {
+  if (prefix) {
     for (std::size_t i = 0; i < c.portraits.size(); ++i) {
-      std::string path = fmt::format("{}_{}.png", args[3], i);
+      std::string path = fmt::format("{}_{}.png", *prefix, i);
       if (!png::write_png(path, c.portraits[i])) fail(fmt::format("cannot write {}", path));
     }
   }
