@@ -53,7 +53,7 @@ Judge judge_for(const std::string& ext, const std::string& path_text) {
   };
   if (auto it = kJudges.find(ext); it != kJudges.end()) return it->second;
   if (ext == ".txt" && path_text.find("Themes") != std::string::npos)
-    return [](const Bytes& b) { return verdict(f::parse_story(f::latin1(b))); };
+    return [](const Bytes& b) { return verdict(f::visit_story(f::latin1(b))); };
   return nullptr;
 }
 

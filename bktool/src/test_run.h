@@ -1,6 +1,7 @@
 // Test support: runs the built bktool binary and captures what it did.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ struct Run {
   int signal = 0;
   std::string out;
   std::string err;
+  long max_rss_kb = 0;  // the largest resident size the run had
 };
 
 inline std::string slurp(const std::filesystem::path& p) {
@@ -77,7 +79,9 @@ inline Run run_bktool(const std::vector<std::string>& args, const std::vector<st
     ::_exit(127);
   }
   int st = 0;
-  ::waitpid(pid, &st, 0);
+  struct rusage usage {};
+  ::wait4(pid, &st, 0, &usage);
+  r.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
   if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
   r.out = slurp(out_path);
