@@ -464,6 +464,20 @@ TEST(KitCheck, LicenceFilesAndCounting) {
   }
 }
 
+// A manifest whose table name has tens of thousands of parts is refused
+// with a message, not a crash of the TOML reader.
+TEST(KitCheck, DeeplyDottedManifest) {
+  TempDir t;
+  std::string deep = "[a";
+  for (int i = 0; i < 50000; ++i) deep += ".a";
+  put(t.path() / "pack.toml", deep + "]\n");
+  auto r = run_bktool({"pack-check", t.path().string()});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.substr(0, 85),
+            "error: pack.toml: line 1: a key or table name of more than 64 dotted parts\n0 files ch");
+}
+
 // Files are opened by their own bytes, not by the shown name in which
 // invalid UTF-8 is replaced.
 TEST(KitCheck, NamesThatAreNotUtf8) {
