@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "assets.h"
 #include "reader.h"
@@ -32,6 +33,10 @@ bool write_png(const std::filesystem::path& path, const assets::Rgba& picture);
 
 // WebP (RIFF/WEBP data) through libwebp, anything else through decode_png.
 std::optional<assets::Rgba> decode_image(ByteSpan bytes);
+
+// Appends one chunk: the data's length, the four-letter type, the data and
+// the CRC-32 over type and data.
+void append_chunk(Bytes& out, std::string_view type, ByteSpan data);
 
 // True when the bytes begin with the 8-byte PNG signature.
 bool has_signature(ByteSpan bytes);

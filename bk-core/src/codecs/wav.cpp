@@ -16,6 +16,7 @@
 
 #include "codecs/gsm.h"
 #include "text.h"
+#include "writer.h"
 
 namespace bk_core::wav {
 
@@ -104,9 +105,8 @@ void size_output(Bytes& out, std::size_t size) {
 
 // Appends one signed 16-bit sample little-endian.
 inline void put16(std::uint8_t*& o, std::int16_t v) {
-  const auto u = static_cast<std::uint16_t>(v);
-  *o++ = static_cast<std::uint8_t>(u);
-  *o++ = static_cast<std::uint8_t>(u >> 8);
+  store_u16le(o, static_cast<std::uint16_t>(v));
+  o += 2;
 }
 
 // Converts `count` samples with `get(i)`, keeping the samples whose index
