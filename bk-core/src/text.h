@@ -1,7 +1,10 @@
 // Text helpers shared by the whole library: UTF-8 validation and lossy
-// conversion, full Unicode lower-casing and Unicode white-space trimming.
+// conversion, full Unicode lower-casing, white-space trimming, the decimal
+// number rule and the escaping of texts for display.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -28,5 +31,28 @@ std::string ascii_lower(std::string_view s);
 // Removes leading and trailing Unicode white space (the White_Space property,
 // line ends included). The input must be valid UTF-8.
 std::string_view trim(std::string_view utf8);
+
+// Removes leading and trailing characters for which `is_space` holds; a byte
+// that does not begin a well-formed UTF-8 sequence is never space. Formats
+// with their own white space (ASCII sets) trim through this too.
+std::string_view trim_if(std::string_view text, bool (*is_space)(char32_t));
+
+// An unsigned decimal number: an optional "+" and one or more ASCII digits,
+// nothing else, and a value that fits `max`.
+std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t max = UINT64_MAX);
+
+// What `printable` escapes besides the C0 controls and DEL, and how.
+struct Escapes {
+  // Controls shown by name (\n, \r, \t, \0 for NUL); the others as \u{hex}.
+  std::string_view named = "\n\r\t";
+  // Double quotes and backslashes get a backslash.
+  bool quotes = false;
+  // The C1 controls (U+0080 to U+009F) are escaped as \u{hex} too.
+  bool c1 = true;
+};
+
+// The text with control characters shown as escapes, so that a text from a
+// file cannot drive the terminal or forge a line; ordinary text is unchanged.
+std::string printable(std::string_view text, const Escapes& how = {});
 
 }  // namespace bk_core::text

@@ -7,6 +7,7 @@
 
 #include "codecs/png.h"
 #include "files/fsutil.h"
+#include "text.h"
 #include "kit.h"
 
 namespace bktool::kit {
@@ -76,29 +77,7 @@ bool is_reference(ByteSpan b) {
   }
 }
 
-std::string printable(std::string_view s) {
-  std::string o;
-  o.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '\n') {
-      o += "\\n";
-    } else if (c == '\r') {
-      o += "\\r";
-    } else if (c == '\t') {
-      o += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      o += fmt::format("\\u{{{:x}}}", c);
-    } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
-      o += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(s[i + 1]));  // C1 controls
-      ++i;
-    } else {
-      o.push_back(static_cast<char>(c));
-    }
-  }
-  return o;
-}
+std::string printable(std::string_view s) { return bk_core::text::printable(s); }
 
 std::string csv_field(std::string_view f) {
   if (f.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(f);

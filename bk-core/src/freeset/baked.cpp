@@ -19,7 +19,7 @@ namespace bk_core::freeset::baked {
 std::span<const File> table() { return {}; }
 
 std::optional<std::span<const std::uint8_t>> find(std::span<const File> files, std::string_view path) {
-  std::string key = bk_core::text::to_lower(path);
+  std::string key = path_key(path);
   std::replace(key.begin(), key.end(), '\\', '/');
   auto it = std::lower_bound(files.begin(), files.end(), key,
                              [](const File& f, const std::string& k) { return f.name < k; });
@@ -35,15 +35,9 @@ namespace bk_core::freeset::baked {
 namespace {
 
 std::optional<std::uint32_t> strict_u32(std::string_view w) {
-  if (!w.empty() && w[0] == '+') w.remove_prefix(1);
-  if (w.empty()) return std::nullopt;
-  std::uint64_t v = 0;
-  for (char c : w) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<unsigned>(c - '0');
-    if (v > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(v);
+  auto v = bk_core::text::parse_unsigned(w, UINT32_MAX);
+  if (!v) return std::nullopt;
+  return static_cast<std::uint32_t>(*v);
 }
 
 // Applies a "frame" text chunk (frame width, height and anchor) to the

@@ -5,17 +5,14 @@
 
 #include "freeset/embed.h"
 #include "freeset/util.h"
+#include "text.h"
 
 namespace bk_core::freeset {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string_view trim_ascii(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
+bool is_space32(char32_t c) { return c < 0x80 && is_space(static_cast<char>(c)); }
 
 std::vector<std::string_view> split_single(std::string_view line) {
   std::vector<std::string_view> words;
@@ -79,16 +76,9 @@ std::optional<std::pair<std::string, std::vector<std::string>>> split_tail(std::
   return std::make_pair(std::move(name), std::move(tail));
 }
 
+// A count or size: an unsigned decimal that fits 32 bits, 0 when it does not read.
 std::uint32_t num(std::string_view word) {
-  if (!word.empty() && word[0] == '+') word.remove_prefix(1);
-  if (word.empty()) return 0;
-  std::uint64_t v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return 0;
-    v = v * 10 + static_cast<unsigned>(c - '0');
-    if (v > 0xFFFFFFFFull) return 0;
-  }
-  return static_cast<std::uint32_t>(v);
+  return static_cast<std::uint32_t>(bk_core::text::parse_unsigned(word, UINT32_MAX).value_or(0));
 }
 
 std::optional<Rgb> parse_key(std::string_view word) {
@@ -120,6 +110,8 @@ std::string pack_path(const Entry& e) {
   return "gfx/" + e.name;
 }
 
+std::string path_key(std::string_view path) { return bk_core::text::to_lower(path); }
+
 Manifest Manifest::parse(std::string_view text) {
   Manifest m;
   bool picture_open = false;  // the last entry appended is a P and no line has ended it
@@ -129,7 +121,7 @@ Manifest Manifest::parse(std::string_view text) {
     std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
     pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] == '#' || trim_ascii(line).empty()) continue;
+    if (line.empty() || line[0] == '#' || bk_core::text::trim_if(line, is_space32).empty()) continue;
     if (line.size() >= 2 && line[0] == ' ' && line[1] == ' ') {
       auto w = split_runs(line);
       if (w.size() != 6 || !picture_open || m.entries.empty()) continue;
@@ -263,13 +255,13 @@ Manifest Manifest::parse(std::string_view text) {
     const auto& e = m.entries[i];
     if (auto* a = std::get_if<AlphaSheet>(&e.item); a && !a->base) continue;
     std::string p = pack_path(e);
-    m.map[lower(p)] = Source{Source::Kind::Entry, i};
+    m.map[path_key(p)] = Source{Source::Kind::Entry, i};
     m.files.push_back(std::move(p));
   }
   for (std::size_t i = 0; i < TEXT_FILES.size(); ++i) {
     std::string name(TEXT_FILES[i]);
     std::string path = (lower(name).ends_with(".ttf") ? "fonts/" : "text/") + name;
-    m.map[lower(path)] = Source{Source::Kind::Text, i};
+    m.map[path_key(path)] = Source{Source::Kind::Text, i};
     m.files.push_back(std::move(path));
   }
   std::sort(m.files.begin(), m.files.end());
