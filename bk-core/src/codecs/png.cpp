@@ -139,35 +139,34 @@ std::optional<Raw> png_raw(ByteSpan bytes) {
   if (!has_signature(bytes) || bytes.size() < 16) return std::nullopt;
   Raw raw;
   Bytes idat;
-  Reader r(bytes);
-  std::uint64_t pos = 8;
-  while (bytes.size() - pos >= 8) {
-    r.seek(pos);
-    const std::uint64_t len = r.u32be();
-    ByteSpan type = r.take(4);
-    if (pos + 8 + len > bytes.size()) return std::nullopt;
-    ByteSpan data = bytes.subspan(static_cast<std::size_t>(pos + 8), static_cast<std::size_t>(len));
-    auto is = [&](const char* t) { return std::memcmp(type.data(), t, 4) == 0; };
-    if (is("IHDR")) {
-      if (len < 13) return std::nullopt;
-      const std::uint8_t depth = data[8], colour = data[9], interlace = data[12];
-      if ((depth != 8 && depth != 16) || (depth == 16 && colour == 3) || interlace != 0) return std::nullopt;
-      raw.width = load_u32be(data.data());
-      raw.height = load_u32be(data.data() + 4);
+  bool refused = false;
+  const bool whole = walk_chunks(bytes, [&](std::string_view type, ByteSpan data) {
+    if (type == "IHDR") {
+      Reader h(data);
+      const std::uint32_t width = h.u32be(), height = h.u32be();
+      const std::uint8_t depth = h.u8(), colour = h.u8();
+      h.skip(2);  // compression and filter method: there is one of each
+      const std::uint8_t interlace = h.u8();
+      if (!h.ok() || (depth != 8 && depth != 16) || (depth == 16 && colour == 3) || interlace != 0) {
+        refused = true;
+        return false;
+      }
+      raw.width = width;
+      raw.height = height;
       raw.depth = depth;
       raw.colour_type = colour;
-    } else if (is("PLTE")) {
+    } else if (type == "PLTE") {
       raw.palette.assign(data.begin(), data.end());
-    } else if (is("tRNS")) {
+    } else if (type == "tRNS") {
       raw.transparency.assign(data.begin(), data.end());
-    } else if (is("IDAT")) {
+    } else if (type == "IDAT") {
       idat.insert(idat.end(), data.begin(), data.end());
-    } else if (is("IEND")) {
-      break;
+    } else if (type == "IEND") {
+      return false;
     }
-    pos += 12 + len;
-    if (pos > bytes.size()) break;
-  }
+    return true;
+  });
+  if (!whole || refused) return std::nullopt;
   raw.channels = channels_of(raw.colour_type);
   if (raw.channels == 0 || raw.depth == 0) return std::nullopt;
   if (raw.width < 1 || raw.width > kMaxSide || raw.height < 1 || raw.height > kMaxSide) return std::nullopt;
