@@ -460,11 +460,12 @@ Status put(const fs::path& root, std::string_view relative, ByteSpan bytes) {
   return {};
 }
 
-Status write_fixture(const fs::path& root, const std::optional<fs::path>& font) {
-  Out out(root);
+namespace {
 
-  // Terrain tiles: the grain of each tile number is shared by every terrain
-  // and theme, so it is worked out once.
+// Terrain tiles, path overlays, walls and lighting of every theme.
+void write_textures(Out& out) {
+  // The grain of each tile number is shared by every terrain and theme, so it
+  // is worked out once.
   std::vector<std::array<std::int8_t, kTile * kTile>> grain(9);
   for (std::uint32_t n = 1; n <= 9; ++n)
     for (std::uint32_t y = 0; y < kTile; ++y)
@@ -502,9 +503,12 @@ Status write_fixture(const fs::path& root, const std::optional<fs::path>& font) 
     out(folder + "RetainWallA.bmp", retain_wall);
     out(folder + "CliffTest.bmp", cliff);
     out(fmt::format("{}Lighting.txt", theme.name), lighting);
-    if (!out.ok()) return out.status();
+    if (!out.ok()) return;
   }
+}
 
+// Trees, club buildings and every golfer animation.
+void write_sprites(Out& out) {
   const Palette sprites = sprite_palette();
   const Bytes tree = tree_flc(sprites);
   for (const char* name : kTrees) out(fmt::format("Flics/{}.flc", name), tree);
@@ -516,17 +520,22 @@ Status write_fixture(const fs::path& root, const std::optional<fs::path>& font) 
   }
   for (const char* name : kBuildings) out(fmt::format("Flics/{}.flc", name), clubhouse);
   for (std::uint32_t body = 0; body < std::size(kBodies); ++body) {
-    if (!out.ok()) return out.status();
+    if (!out.ok()) return;
     const Bytes figure = figure_flc(sprites, body);
     for (const char* animation : kAnimations) out(fmt::format("Flics/{}{}.flc", kBodies[body], animation), figure);
   }
+}
 
+void write_interface(Out& out) {
   const Palette interface = interface_palette();
   for (const Picture& p : kPictures) {
-    if (!out.ok()) return out.status();
+    if (!out.ok()) return;
     out(fmt::format("Interface/{}", p.name), pcx8(p.width, p.height, interface, p.pixel));
   }
+}
 
+// The golfer list, a story and the sounds.
+void write_texts_and_sounds(Out& out) {
   out("Themes/Standard/progolfers.dta",
       text_file({"* fixture golfers: name,body,skin,hat,shirt,pants,skills",
                  "Test Golfer A, 1, 1, 0, 2, 3, 8888888888 50", "Test Golfer B, 0, 2, 1, 1, 1, 4567456745"},
@@ -536,18 +545,29 @@ Status write_fixture(const fs::path& root, const std::optional<fs::path>& font) 
                  " Getting better."},
                 "\r\n"));
   for (const Tone& tone : kTones) {
-    if (!out.ok()) return out.status();
+    if (!out.ok()) return;
     out(fmt::format("Sounds/{}", tone.name), tone_wav(tone.hz));
   }
-  if (!out.ok()) return out.status();
+}
 
-  if (font) {
-    auto bytes = bk_core::fsutil::imp::read_or_error(*font);
-    if (bytes)
-      out("KLEPTO__.TTF", *bytes);
-    else
-      warn(fmt::format("font {}: {}", font->string(), bytes.error()));
+// A copy of the given font; one that cannot be read is a warning only.
+void copy_font(Out& out, const fs::path& font) {
+  auto bytes = bk_core::fsutil::imp::read_or_error(font);
+  if (bytes)
+    out("KLEPTO__.TTF", *bytes);
+  else
+    warn(fmt::format("font {}: {}", font.string(), bytes.error()));
+}
+
+}  // namespace
+
+Status write_fixture(const fs::path& root, const std::optional<fs::path>& font) {
+  Out out(root);
+  for (auto step : {write_textures, write_sprites, write_interface, write_texts_and_sounds}) {
+    step(out);
+    if (!out.ok()) return out.status();
   }
+  if (font) copy_font(out, *font);
   return out.status();
 }
 
