@@ -5,7 +5,7 @@
 
 #include <sys/stat.h>
 
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace {
 namespace fs = std::filesystem;

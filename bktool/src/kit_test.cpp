@@ -10,17 +10,17 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "kit_test_util.h"
+#include "testing/png.h"
 #include "codecs/png.h"
 #include "main.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace bktool::kit {
 namespace {
 
 namespace fs = std::filesystem;
 using bk_core::Bytes;
-using bktool::testing::make_png;
+using bk_core::testing::make_png;
 using bktool::testing::run_bktool;
 using bktool::testing::slurp;
 using bktool::testing::TempDir;

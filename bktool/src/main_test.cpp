@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace {
 using bktool::testing::run_bktool;

@@ -5,12 +5,12 @@
 #include <mutex>
 #include <thread>
 
-#include "test_run.h"
+#include "testing/run.h"
 #include "assets.h"
 #include "freeset/mod.h"
 #include "files/fsutil.h"
 #include "codecs/png.h"
-#include "files/zip_testing.h"
+#include "testing/zip.h"
 
 namespace {
 namespace fs = std::filesystem;

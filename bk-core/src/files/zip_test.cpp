@@ -5,7 +5,7 @@
 
 #include <fstream>
 
-#include "files/zip_testing.h"
+#include "testing/zip.h"
 
 namespace {
 using bk_core::Bytes;

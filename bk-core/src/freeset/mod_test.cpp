@@ -7,7 +7,7 @@
 
 #include "freeset/baked.h"
 #include "freeset/embed.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
