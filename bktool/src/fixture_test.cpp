@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "testing/run.h"
+#include "testing/shared.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -39,26 +40,24 @@ std::map<std::string, std::string> tree(const fs::path& root) {
   return files;
 }
 
+// The placeholder folder of the run's shared folders, written through parents
+// that did not exist, and what the command said.
 class Fixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir;
-    root_ = new fs::path(dir_->path() / "new" / "game");  // made by the first write
-    run_ = new bktool::testing::Run(run_bktool({"fixture", root_->string()}));
+    root_ = new fs::path(bktool::testing::shared_folders() / "placeholder" / "new" / "game");
+    run_ = new bktool::testing::Run(bktool::testing::shared_run("placeholder"));
   }
   static void TearDownTestSuite() {
     delete run_;
     delete root_;
-    delete dir_;
   }
   static std::string file(const std::string& rel) { return slurp(*root_ / rel); }
   static std::string path(const std::string& rel) { return (*root_ / rel).string(); }
 
-  static TempDir* dir_;
   static fs::path* root_;
   static bktool::testing::Run* run_;
 };
-TempDir* Fixture::dir_;
 fs::path* Fixture::root_;
 bktool::testing::Run* Fixture::run_;
 
