@@ -159,6 +159,12 @@ std::optional<Item> parse_item(std::string_view line, std::string& name) {
     name = std::move(r->first);
     return std::move(r->second);
   };
+  // The width and height that end an A, L or G line.
+  auto size = [&]() -> std::optional<std::pair<std::uint32_t, std::uint32_t>> {
+    auto t = take(2);
+    if (t.empty()) return std::nullopt;
+    return std::make_pair(num(t[0]), num(t[1]));
+  };
   switch (line[0]) {
     case 'P': {
       auto t = take(5);
@@ -170,16 +176,12 @@ std::optional<Item> parse_item(std::string_view line, std::string& name) {
       p.full = t[3] == "full";
       return p;
     }
-    case 'A': {
-      auto t = take(2);
-      if (t.empty()) return std::nullopt;
-      return AlphaSheet{num(t[0]), num(t[1]), std::nullopt};
-    }
-    case 'L': {
-      auto t = take(2);
-      if (t.empty()) return std::nullopt;
-      return PaletteSheet{num(t[0]), num(t[1])};
-    }
+    case 'A':
+      if (auto s = size()) return AlphaSheet{s->first, s->second, std::nullopt};
+      return std::nullopt;
+    case 'L':
+      if (auto s = size()) return PaletteSheet{s->first, s->second};
+      return std::nullopt;
     case 'F': {
       auto t = take(9);
       if (t.empty()) return std::nullopt;
@@ -198,11 +200,9 @@ std::optional<Item> parse_item(std::string_view line, std::string& name) {
     case 'T':
       name = std::string(line.size() > 2 ? line.substr(2) : std::string_view{});
       return Texture{};
-    case 'G': {
-      auto t = take(2);
-      if (t.empty()) return std::nullopt;
-      return Overlay{num(t[0]), num(t[1])};
-    }
+    case 'G':
+      if (auto s = size()) return Overlay{s->first, s->second};
+      return std::nullopt;
     case 'W': {
       auto t = take(1);
       if (t.empty()) return std::nullopt;
