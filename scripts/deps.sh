@@ -1,9 +1,17 @@
 #!/usr/bin/env bash
-# Installs every Debian package listed in deps/*.txt that is not installed yet;
-# does nothing (and needs no network) when all are present.
+# Installs the Debian packages that building and running need (deps/*.txt)
+# that are not installed yet; with --tests also those that only the tests,
+# benchmarks and fuzz builds need (deps/test/*.txt). Does nothing (and needs
+# no network) when all are present.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-mapfile -t wanted < <(cat "$here"/deps/*.txt | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
+lists=("$here"/deps/*.txt)
+case "${1:-}" in
+  --tests) lists+=("$here"/deps/test/*.txt) ;;
+  "") ;;
+  *) echo "usage: scripts/deps.sh [--tests]" >&2; exit 2 ;;
+esac
+mapfile -t wanted < <(cat "${lists[@]}" | sed -e 's/#.*//' -e 's/[[:space:]]//g' | grep -v '^$' | sort -u)
 installed=$(dpkg-query -W -f='${Package} ${db:Status-Status}\n' "${wanted[@]}" 2>/dev/null | awk '$2 == "installed" {print $1}' || true)
 missing=()
 for p in "${wanted[@]}"; do

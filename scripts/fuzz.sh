@@ -2,7 +2,7 @@
 # Builds the libFuzzer targets with clang and runs one: scripts/fuzz.sh NAME [SECONDS] [libFuzzer flags...]
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
-bash "$here/scripts/deps.sh"
+bash "$here/scripts/deps.sh" --tests
 build="$here/build/fuzz"
 [ -f "$build/build.ninja" ] || CC=clang CXX=clang++ cmake -S "$here" -B "$build" -G Ninja \
   -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -g" -DBK_FUZZ=ON -DBK_TESTS=OFF >/dev/null

@@ -165,13 +165,13 @@ std::string echo(std::string_view text, std::size_t max) {
   return o;
 }
 
-std::string_view trim(std::string_view s) {
+std::string_view trim_if(std::string_view s, bool (*is_space)(char32_t)) {
   auto is_space_at = [&](std::size_t i, std::size_t& len) {
     UChar32 c;
     int32_t off = static_cast<int32_t>(i);
     U8_NEXT(reinterpret_cast<const uint8_t*>(s.data()), off, static_cast<int32_t>(s.size()), c);
     len = static_cast<std::size_t>(off) - i;
-    return c >= 0 && u_isUWhiteSpace(c);
+    return c >= 0 && is_space(static_cast<char32_t>(c));
   };
   std::size_t start = 0, len = 0;
   while (start < s.size() && is_space_at(start, len)) start += len;
@@ -183,6 +183,62 @@ std::string_view trim(std::string_view s) {
     end = b;
   }
   return s.substr(start, end - start);
+}
+
+std::string_view trim(std::string_view s) {
+  return trim_if(s, [](char32_t c) -> bool { return u_isUWhiteSpace(static_cast<UChar32>(c)); });
+}
+
+std::optional<std::uint64_t> parse_unsigned(std::string_view t, std::uint64_t max) {
+  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
+  if (t.empty()) return std::nullopt;
+  std::uint64_t v = 0;
+  for (char c : t) {
+    if (c < '0' || c > '9') return std::nullopt;
+    unsigned d = static_cast<unsigned>(c - '0');
+    if (v > (max - d) / 10) return std::nullopt;
+    v = v * 10 + d;
+  }
+  return v;
+}
+
+namespace {
+// The letter of a control's short escape ("\\n"), 0 for one without.
+char name_of(unsigned char c) {
+  switch (c) {
+    case '\n': return 'n';
+    case '\r': return 'r';
+    case '\t': return 't';
+    case 0: return '0';
+    default: return 0;
+  }
+}
+}  // namespace
+
+std::string escaped(std::string_view s, const Escapes& how) {
+  std::string o;
+  o.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    const bool control = c < 0x20 || c == 0x7f;
+    const char name = control && how.named.find(static_cast<char>(c)) != std::string_view::npos ? name_of(c) : 0;
+    if (name) {
+      o.push_back('\\');
+      o.push_back(name);
+    } else if (control) {
+      o += fmt::format("\\u{{{:x}}}", c);
+    } else if (how.quotes && (c == '"' || c == '\\')) {
+      o.push_back('\\');
+      o.push_back(static_cast<char>(c));
+    } else if (how.c1 && c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
+               static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
+      o += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(s[i + 1]));
+      ++i;
+    } else {
+      o.push_back(static_cast<char>(c));
+    }
+  }
+  return o;
 }
 
 }  // namespace bk_core::text

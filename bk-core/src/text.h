@@ -1,7 +1,10 @@
 // Text helpers shared by the whole library: UTF-8 validation and lossy
-// conversion, full Unicode lower-casing and Unicode white-space trimming.
+// conversion, full Unicode lower-casing, white-space trimming, the decimal
+// number rule and the escaping of texts for display.
 #pragma once
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -41,5 +44,30 @@ std::string echo(std::string_view text, std::size_t max = 200);
 // Removes leading and trailing Unicode white space (the White_Space property,
 // line ends included). The input must be valid UTF-8.
 std::string_view trim(std::string_view utf8);
+
+// Removes leading and trailing characters for which `is_space` holds; a byte
+// that does not begin a well-formed UTF-8 sequence is never space. Formats
+// with their own white space (ASCII sets) trim through this too.
+std::string_view trim_if(std::string_view text, bool (*is_space)(char32_t));
+
+// An unsigned decimal number: an optional "+" and one or more ASCII digits,
+// nothing else, and a value that fits `max`.
+std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t max = UINT64_MAX);
+
+// What `escaped` escapes besides the C0 controls and DEL, and how.
+struct Escapes {
+  // Controls shown by name (\n, \r, \t, \0 for NUL); the others as \u{hex}.
+  std::string_view named = "\n\r\t";
+  // Double quotes and backslashes get a backslash.
+  bool quotes = false;
+  // The C1 controls (U+0080 to U+009F) are escaped as \u{hex} too.
+  bool c1 = true;
+};
+
+// The text with control characters shown as escapes in the style of a
+// format's own messages (the pack reader's quoted strings, the sheet
+// description's keys); ordinary text is unchanged. Names printed to a
+// terminal go through `printable`, which escapes more.
+std::string escaped(std::string_view text, const Escapes& how = {});
 
 }  // namespace bk_core::text

@@ -78,4 +78,49 @@ TEST(Text, EchoesAreCut) {
   EXPECT_EQ(echo(std::string(100000, '\n')).size(), 200u * 2 + 3);
 }
 
+TEST(Numbers, UnsignedDecimalRule) {
+  EXPECT_EQ(parse_unsigned("0"), 0u);
+  EXPECT_EQ(parse_unsigned("+12"), 12u);
+  EXPECT_EQ(parse_unsigned("007"), 7u);
+  EXPECT_EQ(parse_unsigned("18446744073709551615"), UINT64_MAX);
+  for (const char* bad : {"", "+", "-", "-1", "1a", " 1", "1 ", "18446744073709551616", "++1", "0x10", "１"})
+    EXPECT_FALSE(parse_unsigned(bad).has_value()) << bad;
+  EXPECT_EQ(parse_unsigned("4294967295", UINT32_MAX), 4294967295u);
+  EXPECT_FALSE(parse_unsigned("4294967296", UINT32_MAX).has_value());
+}
+
+TEST(Text, TrimWithAFormatsOwnSpace) {
+  auto tab_or_space = [](char32_t c) -> bool { return c == ' ' || c == '\t'; };
+  EXPECT_EQ(trim_if(" \t a b\t ", tab_or_space), "a b");
+  EXPECT_EQ(trim_if("\na\r", tab_or_space), "\na\r");
+  EXPECT_EQ(trim_if(" \t ", tab_or_space), "");
+  // Bytes that are not UTF-8 are never space, and a trailing space after one
+  // still goes.
+  EXPECT_EQ(trim_if(" \xff \xc3 ", tab_or_space), "\xff \xc3");
+  EXPECT_EQ(trim_if(" \xe3\x80\x80", tab_or_space), "\xe3\x80\x80");
+}
+
+TEST(Text, EscapedShapes) {
+  const Escapes all{.named = "", .quotes = true, .c1 = false};
+  const Escapes quoted{.named = std::string_view("\n\r\t\0", 4), .quotes = true, .c1 = false};
+  struct Case {
+    std::string_view in;
+    std::string plain, all, quoted;
+  };
+  const Case cases[] = {
+      {"plain \xc3\xa9", "plain \xc3\xa9", "plain \xc3\xa9", "plain \xc3\xa9"},
+      {"a\nb\rc\td", "a\\nb\\rc\\td", "a\\u{a}b\\u{d}c\\u{9}d", "a\\nb\\rc\\td"},
+      {std::string_view("n\0ul", 4), "n\\u{0}ul", "n\\u{0}ul", "n\\0ul"},
+      {"\x1b[2J\x7f", "\\u{1b}[2J\\u{7f}", "\\u{1b}[2J\\u{7f}", "\\u{1b}[2J\\u{7f}"},
+      {"say \"hi\" \\", "say \"hi\" \\", "say \\\"hi\\\" \\\\", "say \\\"hi\\\" \\\\"},
+      {"c1\xc2\x9b \xc2\xa0", "c1\\u{9b} \xc2\xa0", "c1\xc2\x9b \xc2\xa0", "c1\xc2\x9b \xc2\xa0"},
+      {"cut\xc2", "cut\xc2", "cut\xc2", "cut\xc2"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(escaped(c.in), c.plain) << c.in;
+    EXPECT_EQ(escaped(c.in, all), c.all) << c.in;
+    EXPECT_EQ(escaped(c.in, quoted), c.quoted) << c.in;
+  }
+}
+
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include <sys/stat.h>
 
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace {
 namespace fs = std::filesystem;

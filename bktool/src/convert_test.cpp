@@ -2,21 +2,17 @@
 
 #include <fstream>
 
-#include "codecs/flc_sample.h"
+#include "testing/flc.h"
 #include "codecs/pcx.h"
 #include "codecs/png.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace {
 using bk_core::Bytes;
 using bktool::testing::run_bktool;
 using bktool::testing::TempDir;
+using bktool::testing::write_file;
 using namespace bk_core::flc::sample;
-
-void save(const std::string& path, const Bytes& b) {
-  std::ofstream f(path, std::ios::binary);
-  f.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size()));
-}
 
 bk_core::assets::Rgba load_png(const std::string& path) {
   std::string s = bktool::testing::slurp(path);
@@ -48,7 +44,7 @@ TEST(SheetCommand, Layouts) {
   };
   for (Case c : {Case{1, 1, 1}, {16, 16, 1}, {17, 16, 2}, {32, 16, 2}}) {
     const std::string in = dir / "a.flc", out = dir / "s/sheet.png";
-    save(in, animation(c.frames));
+    write_file(in, animation(c.frames));
     auto r = run_bktool({"sheet", in, out});
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, std::to_string(c.frames) + " frames, 2x3 each, 40 ms/frame\n");
@@ -73,13 +69,13 @@ TEST(SheetCommand, Failures) {
   auto missing = run_bktool({"sheet", dir / "none.flc", dir / "o.png"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.err, "error: cannot read " + (dir / "none.flc") + ": No such file or directory\n");
-  save(dir / "empty.flc", Builder(2, 2, 0).bytes());
+  write_file(dir / "empty.flc", Builder(2, 2, 0).bytes());
   auto none = run_bktool({"sheet", dir / "empty.flc", dir / "o.png"});
   EXPECT_EQ(none.status, 1);
   EXPECT_EQ(none.err, "error: no frames\n");
   EXPECT_EQ(none.out, "");
-  save(dir / "a.flc", animation(2));
-  save(dir / "file", {1});
+  write_file(dir / "a.flc", animation(2));
+  write_file(dir / "file", {1});
   auto unwritable = run_bktool({"sheet", dir / "a.flc", dir / "file/o.png"});
   EXPECT_EQ(unwritable.status, 1);
   EXPECT_EQ(unwritable.err, "error: cannot write " + (dir / "file/o.png") + "\n");
@@ -87,7 +83,7 @@ TEST(SheetCommand, Failures) {
   // Seventeen large frames fit in memory, their 16 x 2 sheet would not.
   Builder big(2900, 2900, 17);
   for (int i = 0; i < 17; ++i) big.frame({});
-  save(dir / "big.flc", big.bytes());
+  write_file(dir / "big.flc", big.bytes());
   auto large = run_bktool({"sheet", dir / "big.flc", dir / "big.png"});
   EXPECT_EQ(large.status, 1);
   EXPECT_EQ(large.signal, 0);
@@ -97,7 +93,7 @@ TEST(SheetCommand, Failures) {
 
 TEST(PngCommand, FrameChoice) {
   TempDir dir;
-  save(dir / "a.flc", animation(5));
+  write_file(dir / "a.flc", animation(5));
   const std::pair<const char*, int> cases[] = {{"2", 3}, {"+2", 3}, {"99", 5}, {"abc", 1}, {"-1", 1}, {"", 1},
                                                {"99999999999999999999", 1}};
   for (auto [arg, want] : cases) {
@@ -118,14 +114,14 @@ TEST(PngCommand, TypesAndFailures) {
   pic.height = 2;
   pic.pixels = {0, 1, 2, 3, 4, 5};
   for (int i = 0; i < 768; ++i) pic.palette[i] = static_cast<std::uint8_t>(i);
-  save(dir / "picture.PCX", bk_core::assets::encode_pcx(pic));
+  write_file(dir / "picture.PCX", bk_core::assets::encode_pcx(pic));
   auto r = run_bktool({"png", dir / "picture.PCX", dir / "sub/out.png"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(r.out, "3x2 -> " + (dir / "sub/out.png") + "\n");
   EXPECT_EQ(load_png(dir / "sub/out.png").pixels, bk_core::assets::to_rgba(pic, false, 0).pixels);
 
-  save(dir / "picture.gif", {1, 2, 3});
-  save(dir / "noext", {1, 2, 3});
+  write_file(dir / "picture.gif", {1, 2, 3});
+  write_file(dir / "noext", {1, 2, 3});
   struct Case {
     std::vector<std::string> args;
     std::string err;
@@ -147,10 +143,10 @@ TEST(PngCommand, TypesAndFailures) {
     EXPECT_EQ(f.out, "");
   }
   // Decoder messages pass through unchanged.
-  save(dir / "bad.bmp", Bytes(60, 'B'));
-  save(dir / "bad.tga", Bytes(10, 0));
-  save(dir / "bad.flc", Builder(2, 2, 0).bytes());
-  save(dir / "bad.pcx", Bytes(130, 0));
+  write_file(dir / "bad.bmp", Bytes(60, 'B'));
+  write_file(dir / "bad.tga", Bytes(10, 0));
+  write_file(dir / "bad.flc", Builder(2, 2, 0).bytes());
+  write_file(dir / "bad.pcx", Bytes(130, 0));
   for (auto [name, text] : {std::pair{"bad.bmp", "not a BMP"}, {"bad.tga", "short TGA"}, {"bad.flc", "no frames"},
                             {"bad.pcx", "not an RLE PCX"}}) {
     auto f = run_bktool({"png", dir / name, dir / "o.png"});

@@ -5,8 +5,8 @@
 #include <fstream>
 
 #include "data/data.h"
-#include "test_run.h"
-#include "test_toml.h"
+#include "testing/run.h"
+#include "testing/toml.h"
 
 namespace {
 using namespace bk_core::data;

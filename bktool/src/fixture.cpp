@@ -10,40 +10,25 @@
 
 #include "commands.h"
 #include "files/fsutil.h"
+#include "writer.h"
 
 namespace bktool::fixture {
 namespace fs = std::filesystem;
 using bk_core::ByteSpan;
 using bk_core::Status;
+using bk_core::put_text;
+using bk_core::put_u16le;
+using bk_core::put_u32le;
+using bk_core::store_u16le;
+using bk_core::store_u32le;
 
 namespace {
-
-// ---------------------------------------------------------------------------
-// Little-endian byte building.
-
-void put16(Bytes& b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  put16(b, at, v & 0xFFFF);
-  put16(b, at + 2, v >> 16);
-}
-void add16(Bytes& b, std::uint32_t v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void add32(Bytes& b, std::uint32_t v) {
-  add16(b, v & 0xFFFF);
-  add16(b, v >> 16);
-}
-void add_text(Bytes& b, std::string_view s) { b.insert(b.end(), s.begin(), s.end()); }
 
 Bytes text_file(std::initializer_list<std::string_view> lines, std::string_view end) {
   Bytes b;
   for (auto l : lines) {
-    add_text(b, l);
-    add_text(b, end);
+    put_text(b, l);
+    put_text(b, end);
   }
   return b;
 }
@@ -294,13 +279,13 @@ Bytes bmp(F colour) {
   Bytes b(54, 0);
   b[0] = 'B';
   b[1] = 'M';
-  put32(b, 2, kSize);
-  put32(b, 10, 54);
-  put32(b, 14, 40);
-  put32(b, 18, kTile);
-  put32(b, 22, kTile);
-  put16(b, 26, 1);
-  put16(b, 28, 24);
+  store_u32le(b, 2, kSize);
+  store_u32le(b, 10, 54);
+  store_u32le(b, 14, 40);
+  store_u32le(b, 18, kTile);
+  store_u32le(b, 22, kTile);
+  store_u16le(b, 26, 1);
+  store_u16le(b, 28, 24);
   b.reserve(kSize);
   for (std::uint32_t row = kTile; row-- > 0;)
     for (std::uint32_t x = 0; x < kTile; ++x) {
@@ -317,8 +302,8 @@ template <typename F>
 Bytes overlay_tga(F lit) {
   Bytes b(18, 0);
   b[2] = 2;
-  put16(b, 12, kTile);
-  put16(b, 14, kTile);
+  store_u16le(b, 12, kTile);
+  store_u16le(b, 14, kTile);
   b[16] = 32;
   b[17] = 0x28;
   b.reserve(18 + kTile * kTile * 4);
@@ -338,24 +323,24 @@ Bytes tone_wav(float hz) {
   constexpr std::uint32_t kSamples = 6615, kData = kSamples * 2;
   Bytes b;
   b.reserve(44 + kData);
-  add_text(b, "RIFF");
-  add32(b, 36 + kData);
-  add_text(b, "WAVEfmt ");
-  add32(b, 16);
-  add16(b, 1);
-  add16(b, 1);
-  add32(b, 22050);
-  add32(b, 44100);
-  add16(b, 2);
-  add16(b, 16);
-  add_text(b, "data");
-  add32(b, kData);
+  put_text(b, "RIFF");
+  put_u32le(b, 36 + kData);
+  put_text(b, "WAVEfmt ");
+  put_u32le(b, 16);
+  put_u16le(b, 1);
+  put_u16le(b, 1);
+  put_u32le(b, 22050);
+  put_u32le(b, 44100);
+  put_u16le(b, 2);
+  put_u16le(b, 16);
+  put_text(b, "data");
+  put_u32le(b, kData);
   for (std::uint32_t i = 0; i < kSamples; ++i) {
     float t = static_cast<float>(i) / 22050.0f;
     float e = std::max(0.0f, 1.0f - t / 0.3f);
     float s = std::sin(t * hz * 6.2831855f) * 6000.0f * e;
     s = std::clamp(s, -32768.0f, 32767.0f);
-    add16(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(s)));
+    put_u16le(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(s)));
   }
   return b;
 }
@@ -390,39 +375,39 @@ Bytes flc(std::uint32_t width, std::uint32_t height, std::uint32_t views, std::u
           std::uint32_t left, std::uint32_t top, std::uint16_t mask, const Palette& palette,
           const SpritePixel& pixel) {
   Bytes b(128, 0);
-  put16(b, 4, 0xAF12);
-  put16(b, 6, views * frames_per_view);
-  put16(b, 8, width);
-  put16(b, 10, height);
-  put16(b, 12, 8);
-  put32(b, 16, 83);
-  put16(b, 96, views);
-  put16(b, 98, frames_per_view);
-  put16(b, 100, left);
-  put16(b, 102, top);
-  put16(b, 104, 480);
-  put16(b, 106, 480);
-  put16(b, 112, mask);
+  store_u16le(b, 4, 0xAF12);
+  store_u16le(b, 6, views * frames_per_view);
+  store_u16le(b, 8, width);
+  store_u16le(b, 10, height);
+  store_u16le(b, 12, 8);
+  store_u32le(b, 16, 83);
+  store_u16le(b, 96, views);
+  store_u16le(b, 98, frames_per_view);
+  store_u16le(b, 100, left);
+  store_u16le(b, 102, top);
+  store_u16le(b, 104, 480);
+  store_u16le(b, 106, 480);
+  store_u16le(b, 112, mask);
 
   bool first = true;
   for (std::uint32_t v = 0; v < views; ++v) {
     for (std::uint32_t k = 0; k <= frames_per_view; ++k) {
       const std::uint32_t f = std::min(k, frames_per_view - 1);
       const std::size_t frame_at = b.size();
-      add32(b, 0);  // frame size, filled in below
-      add16(b, 0xF1FA);
-      add16(b, first ? 2 : 1);
+      put_u32le(b, 0);  // frame size, filled in below
+      put_u16le(b, 0xF1FA);
+      put_u16le(b, first ? 2 : 1);
       b.insert(b.end(), 8, 0);
       if (first) {
-        add32(b, 778);
-        add16(b, 4);
+        put_u32le(b, 778);
+        put_u16le(b, 4);
         for (std::uint8_t x : {1, 0, 0, 0}) b.push_back(x);
         b.insert(b.end(), palette.begin(), palette.end());
         first = false;
       }
       const std::size_t run_at = b.size();
-      add32(b, 0);
-      add16(b, 15);
+      put_u32le(b, 0);
+      put_u16le(b, 15);
       for (std::uint32_t y = 0; y < height; ++y) {
         b.push_back(0);  // packet count, ignored by readers
         for (std::uint32_t x = 0; x < width;) {
@@ -431,11 +416,11 @@ Bytes flc(std::uint32_t width, std::uint32_t height, std::uint32_t views, std::u
           for (std::uint32_t i = 0; i < n; ++i, ++x) b.push_back(pixel(x, y, v, f));
         }
       }
-      put32(b, run_at, static_cast<std::uint32_t>(b.size() - run_at));
-      put32(b, frame_at, static_cast<std::uint32_t>(b.size() - frame_at));
+      store_u32le(b, run_at, static_cast<std::uint32_t>(b.size() - run_at));
+      store_u32le(b, frame_at, static_cast<std::uint32_t>(b.size() - frame_at));
     }
   }
-  put32(b, 0, static_cast<std::uint32_t>(b.size()));
+  store_u32le(b, 0, static_cast<std::uint32_t>(b.size()));
   return b;
 }
 
@@ -446,10 +431,10 @@ Bytes pcx8(std::uint32_t width, std::uint32_t height, const Palette& palette, co
   b[1] = 5;
   b[2] = 1;
   b[3] = 8;
-  put16(b, 8, width - 1);
-  put16(b, 10, height - 1);
+  store_u16le(b, 8, width - 1);
+  store_u16le(b, 10, height - 1);
   b[65] = 1;
-  put16(b, 66, per_line);
+  store_u16le(b, 66, per_line);
 
   std::vector<std::uint8_t> line(per_line, 0);
   for (std::uint32_t y = 0; y < height; ++y) {
@@ -475,11 +460,12 @@ Status put(const fs::path& root, std::string_view relative, ByteSpan bytes) {
   return {};
 }
 
-Status write_fixture(const fs::path& root, const std::optional<fs::path>& font) {
-  Out out(root);
+namespace {
 
-  // Terrain tiles: the grain of each tile number is shared by every terrain
-  // and theme, so it is worked out once.
+// Terrain tiles, path overlays, walls and lighting of every theme.
+void write_textures(Out& out) {
+  // The grain of each tile number is shared by every terrain and theme, so it
+  // is worked out once.
   std::vector<std::array<std::int8_t, kTile * kTile>> grain(9);
   for (std::uint32_t n = 1; n <= 9; ++n)
     for (std::uint32_t y = 0; y < kTile; ++y)
@@ -517,9 +503,12 @@ Status write_fixture(const fs::path& root, const std::optional<fs::path>& font) 
     out(folder + "RetainWallA.bmp", retain_wall);
     out(folder + "CliffTest.bmp", cliff);
     out(fmt::format("{}Lighting.txt", theme.name), lighting);
-    if (!out.ok()) return out.status();
+    if (!out.ok()) return;
   }
+}
 
+// Trees, club buildings and every golfer animation.
+void write_sprites(Out& out) {
   const Palette sprites = sprite_palette();
   const Bytes tree = tree_flc(sprites);
   for (const char* name : kTrees) out(fmt::format("Flics/{}.flc", name), tree);
@@ -531,17 +520,22 @@ Status write_fixture(const fs::path& root, const std::optional<fs::path>& font) 
   }
   for (const char* name : kBuildings) out(fmt::format("Flics/{}.flc", name), clubhouse);
   for (std::uint32_t body = 0; body < std::size(kBodies); ++body) {
-    if (!out.ok()) return out.status();
+    if (!out.ok()) return;
     const Bytes figure = figure_flc(sprites, body);
     for (const char* animation : kAnimations) out(fmt::format("Flics/{}{}.flc", kBodies[body], animation), figure);
   }
+}
 
+void write_interface(Out& out) {
   const Palette interface = interface_palette();
   for (const Picture& p : kPictures) {
-    if (!out.ok()) return out.status();
+    if (!out.ok()) return;
     out(fmt::format("Interface/{}", p.name), pcx8(p.width, p.height, interface, p.pixel));
   }
+}
 
+// The golfer list, a story and the sounds.
+void write_texts_and_sounds(Out& out) {
   out("Themes/Standard/progolfers.dta",
       text_file({"* fixture golfers: name,body,skin,hat,shirt,pants,skills",
                  "Test Golfer A, 1, 1, 0, 2, 3, 8888888888 50", "Test Golfer B, 0, 2, 1, 1, 1, 4567456745"},
@@ -551,18 +545,29 @@ Status write_fixture(const fs::path& root, const std::optional<fs::path>& font) 
                  " Getting better."},
                 "\r\n"));
   for (const Tone& tone : kTones) {
-    if (!out.ok()) return out.status();
+    if (!out.ok()) return;
     out(fmt::format("Sounds/{}", tone.name), tone_wav(tone.hz));
   }
-  if (!out.ok()) return out.status();
+}
 
-  if (font) {
-    auto bytes = bk_core::fsutil::imp::read_or_error(*font);
-    if (bytes)
-      out("KLEPTO__.TTF", *bytes);
-    else
-      warn(fmt::format("font {}: {}", font->string(), bytes.error()));
+// A copy of the given font; one that cannot be read is a warning only.
+void copy_font(Out& out, const fs::path& font) {
+  auto bytes = bk_core::fsutil::imp::read_or_error(font);
+  if (bytes)
+    out("KLEPTO__.TTF", *bytes);
+  else
+    warn(fmt::format("font {}: {}", font.string(), bytes.error()));
+}
+
+}  // namespace
+
+Status write_fixture(const fs::path& root, const std::optional<fs::path>& font) {
+  Out out(root);
+  for (auto step : {write_textures, write_sprites, write_interface, write_texts_and_sounds}) {
+    step(out);
+    if (!out.ok()) return out.status();
   }
+  if (font) copy_font(out, *font);
   return out.status();
 }
 

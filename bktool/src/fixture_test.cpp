@@ -8,11 +8,14 @@
 
 #include <fmt/format.h>
 
-#include "test_run.h"
+#include "testing/run.h"
+#include "testing/shared.h"
 
 namespace {
 namespace fs = std::filesystem;
 using bktool::fixture::Bytes;
+using bktool::testing::capture;
+using bktool::testing::have;
 using bktool::testing::run_bktool;
 using bktool::testing::slurp;
 using bktool::testing::TempDir;
@@ -29,22 +32,6 @@ std::string hex(const std::string& b) {
   return s;
 }
 
-bool have(const char* tool) {
-  return std::system(fmt::format("command -v {} >/dev/null 2>&1", tool).c_str()) == 0;
-}
-
-// Output of a shell command (standard output only).
-std::string capture(const std::string& cmd) {
-  std::string out;
-  FILE* p = ::popen(cmd.c_str(), "r");
-  if (!p) return out;
-  char buf[65536];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
 // Every regular file under a folder, by relative path.
 std::map<std::string, std::string> tree(const fs::path& root) {
   std::map<std::string, std::string> files;
@@ -53,26 +40,24 @@ std::map<std::string, std::string> tree(const fs::path& root) {
   return files;
 }
 
+// The placeholder folder of the run's shared folders, written through parents
+// that did not exist, and what the command said.
 class Fixture : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    dir_ = new TempDir;
-    root_ = new fs::path(dir_->path() / "new" / "game");  // made by the first write
-    run_ = new bktool::testing::Run(run_bktool({"fixture", root_->string()}));
+    root_ = new fs::path(bktool::testing::shared_folders() / "placeholder" / "new" / "game");
+    run_ = new bktool::testing::Run(bktool::testing::shared_run("placeholder"));
   }
   static void TearDownTestSuite() {
     delete run_;
     delete root_;
-    delete dir_;
   }
   static std::string file(const std::string& rel) { return slurp(*root_ / rel); }
   static std::string path(const std::string& rel) { return (*root_ / rel).string(); }
 
-  static TempDir* dir_;
   static fs::path* root_;
   static bktool::testing::Run* run_;
 };
-TempDir* Fixture::dir_;
 fs::path* Fixture::root_;
 bktool::testing::Run* Fixture::run_;
 
@@ -220,7 +205,7 @@ TEST_F(Fixture, PathOverlays) {
     EXPECT_EQ(file(std::string("Data/Textures/Links/") + same), cross) << same;
   EXPECT_EQ(file("Data/Textures/Tropical/PathCurveX.tga"), curve);
 
-  if (!have("convert")) GTEST_SKIP() << "ImageMagick not installed";
+  ASSERT_TRUE(have("convert")) << "ImageMagick (convert) is missing";
   // An independent reader sees the same corners of the disc and the cross.
   EXPECT_EQ(capture("convert '" + path("Data/Textures/Parkland/PathCurve.tga") +
                     "' -format '%[pixel:p{2,32}] %[pixel:p{3,32}] %[pixel:p{32,3}]' info:"),
@@ -253,7 +238,7 @@ TEST_F(Fixture, Sounds) {
   }
   const std::string w = file("Sounds/Applause.wav");
   EXPECT_EQ(le16(w, 44), 0u);
-  if (!have("sox")) GTEST_SKIP() << "sox not installed";
+  ASSERT_TRUE(have("sox")) << "sox is missing";
   EXPECT_EQ(capture("sox --i -s '" + path("Sounds/Golf_Sfx/Drive With Ball.wav") + "'"), "6615\n");
   EXPECT_EQ(capture("sox --i -r '" + path("Sounds/Effects/cash.wav") + "'"), "22050\n");
 }
@@ -320,7 +305,7 @@ std::string flc_rgb(const std::string& p) {
 }
 
 TEST_F(Fixture, SpritePixelsThroughAnIndependentReader) {
-  if (!have("ffmpeg")) GTEST_SKIP() << "ffmpeg not installed";
+  ASSERT_TRUE(have("ffmpeg")) << "ffmpeg is missing";
   const std::string magenta = "FF 00 FF", green = "1E 6E 28", brown = "5A 3C 1E", legs = "3C 3C A0";
   struct Case {
     const char* path;
@@ -385,7 +370,7 @@ TEST_F(Fixture, InterfacePictures) {
   EXPECT_EQ(buttons[128 + rows.size()], '\x0C');
   EXPECT_EQ(hex(buttons.substr(128 + rows.size() + 1 + 3 * 253, 3)), "FF 00 FF");
 
-  if (!have("convert")) GTEST_SKIP() << "ImageMagick not installed";
+  ASSERT_TRUE(have("convert")) << "ImageMagick (convert) is missing";
   struct Case {
     const char* name;
     const char* size;
@@ -413,6 +398,7 @@ TEST_F(Fixture, InterfacePictures) {
 
 // The conversion commands on the placeholder folder's own files.
 TEST_F(Fixture, ConvertsItsPicturesAndSprites) {
+  ASSERT_TRUE(have("convert")) << "ImageMagick (convert) is missing";
   TempDir t;
   struct Case {
     std::vector<std::string> args;  // command, input under the folder, then extra arguments
@@ -452,9 +438,7 @@ TEST_F(Fixture, ConvertsItsPicturesAndSprites) {
     auto r = run_bktool(args);
     ASSERT_EQ(r.status, 0) << c.args[1] << ": " << r.err;
     EXPECT_EQ(r.out, c.line + "\n");
-    if (have("convert")) {
-      EXPECT_EQ(capture("convert '" + png + "' -format '" + c.probe + "' info:"), c.expected) << c.args[1];
-    }
+    EXPECT_EQ(capture("convert '" + png + "' -format '" + c.probe + "' info:"), c.expected) << c.args[1];
   }
 }
 

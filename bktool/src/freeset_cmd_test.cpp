@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "freeset/mod.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 using namespace bktool::testing;
 

@@ -1,13 +1,14 @@
 // The kit's file writes, the reference marker and the quoting of checklist
 // fields.
-#include <zlib.h>
 
 #include <algorithm>
 #include <system_error>
 
 #include <fmt/format.h>
 
+#include "codecs/png.h"
 #include "files/fsutil.h"
+#include "text.h"
 #include "kit.h"
 
 namespace bktool::kit {
@@ -22,17 +23,6 @@ namespace {
 
 constexpr std::string_view kMarkerKeyword = "brackenfold-reference";
 constexpr std::string_view kMarkerNotice = "QX's art for personal reference only: never put it in a pack";
-
-std::uint32_t chunk_crc(std::string_view type, std::string_view data) {
-  uLong c = crc32(0L, Z_NULL, 0);
-  c = crc32(c, reinterpret_cast<const Bytef*>(type.data()), static_cast<uInt>(type.size()));
-  c = crc32(c, reinterpret_cast<const Bytef*>(data.data()), static_cast<uInt>(data.size()));
-  return static_cast<std::uint32_t>(c);
-}
-
-void put_be32(Bytes& out, std::uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) out.push_back(static_cast<std::uint8_t>(v >> s));
-}
 
 std::uint32_t be32(ByteSpan b, std::uint64_t at) {
   return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
@@ -58,10 +48,7 @@ Bytes with_marker(ByteSpan png) {
   data.push_back('\0');
   data += kMarkerNotice;
   Bytes chunk;
-  put_be32(chunk, static_cast<std::uint32_t>(data.size()));
-  chunk.insert(chunk.end(), {'t', 'E', 'X', 't'});
-  chunk.insert(chunk.end(), data.begin(), data.end());
-  put_be32(chunk, chunk_crc("tEXt", data));
+  bk_core::png::append_chunk(chunk, "tEXt", {reinterpret_cast<const std::uint8_t*>(data.data()), data.size()});
   constexpr std::size_t kAfterIhdr = 33;
   std::size_t at = std::min(png.size(), kAfterIhdr);
   Bytes out;

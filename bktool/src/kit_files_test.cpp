@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "kit.h"
-#include "kit_test_util.h"
-#include "test_run.h"
+#include "testing/png.h"
+#include "testing/run.h"
 
 namespace bktool::kit {
 namespace {
@@ -15,11 +15,11 @@ using bk_core::Bytes;
 using bktool::testing::slurp;
 using bktool::testing::TempDir;
 
-using bktool::testing::png_chunk;
-using bktool::testing::png_text;
+using bk_core::testing::png_chunk;
+using bk_core::testing::png_text;
 
 Bytes tiny_png(const std::vector<Bytes>& before = {}, const std::vector<Bytes>& after = {}) {
-  return bktool::testing::make_png(2, 2, true, before, after);
+  return bk_core::testing::make_png(2, 2, true, before, after);
 }
 
 const std::string kNotice = "QX's art for personal reference only: never put it in a pack";
@@ -39,7 +39,7 @@ TEST(KitMarker, InsertedRightAfterIhdr) {
 
 // ImageMagick reads the marked file as an ordinary PNG and shows the text.
 TEST(KitMarker, IndependentReaderAcceptsIt) {
-  if (std::system("command -v identify >/dev/null 2>&1") != 0) GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_TRUE(bktool::testing::have("identify")) << "ImageMagick (identify) is missing";
   TempDir dir;
   std::string path = dir / "m.png";
   ASSERT_TRUE(write(path, with_marker(tiny_png())));

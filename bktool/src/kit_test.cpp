@@ -13,18 +13,19 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
-#include "kit_test_util.h"
+#include "testing/png.h"
 #include "codecs/png.h"
 #include "files/fsutil.h"
 #include "main.h"
-#include "test_run.h"
+#include "testing/run.h"
+#include "testing/shared.h"
 
 namespace bktool::kit {
 namespace {
 
 namespace fs = std::filesystem;
 using bk_core::Bytes;
-using bktool::testing::make_png;
+using bk_core::testing::make_png;
 using bktool::testing::run_bktool;
 using bktool::testing::slurp;
 using bktool::testing::TempDir;
@@ -40,18 +41,19 @@ std::vector<std::string> split(const std::string& s, char sep) {
   return out;
 }
 
-// Names a file, a folder and a file, in other letter cases and separators.
+// Names a file, a folder and a file, in other letter cases and separators: the
+// choice the shared kit was made with (testing/shared_folders.cmake).
 const std::string kOnly = "Flics/Trees/TreeMapleLarge.flc,interface/choosedesertbuttons.PCX,Data\\Textures\\Desert\\BrushA0001.bmp/";
 
-// One game folder and one kit for the whole suite.
+// The run's shared game folder and the kit made from it; a scratch folder for
+// the suite.
 class KitEndToEnd : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new TempDir;
-    auto f = run_bktool({"fixture", game()});
+    auto f = bktool::testing::shared_run("placeholder");
     ASSERT_EQ(f.status, 0) << f.err;
-    auto k = run_bktool({"hd-kit", game(), kit(), "--scale", "2", "--only",
-                         kOnly});
+    auto k = bktool::testing::shared_run("kit");
     ASSERT_EQ(k.status, 0) << k.err;
     summary_ = new std::string(k.out);
     for (const auto& line : split(slurp(fs::path(kit()) / "CHECKLIST.csv"), '\n')) {
@@ -64,8 +66,8 @@ class KitEndToEnd : public ::testing::Test {
     delete summary_;
     rows_->clear();
   }
-  static std::string game() { return *dir_ / "game"; }
-  static std::string kit() { return *dir_ / "kit"; }
+  static std::string game() { return (bktool::testing::shared_folders() / "placeholder" / "new" / "game").string(); }
+  static std::string kit() { return (bktool::testing::shared_folders() / "kit" / "kit").string(); }
   static const std::vector<std::string>& row(const std::string& key) {
     for (const auto& r : *rows_)
       if (r[1] == key) return r;

@@ -87,19 +87,6 @@ const std::string& folder_arg(const Args& args, std::size_t i) {
   return args[i];
 }
 
-std::optional<std::uint64_t> parse_unsigned(std::string_view t, std::uint64_t max) {
-  if (!t.empty() && t[0] == '+') t.remove_prefix(1);
-  if (t.empty()) return std::nullopt;
-  std::uint64_t v = 0;
-  for (char c : t) {
-    if (c < '0' || c > '9') return std::nullopt;
-    unsigned d = static_cast<unsigned>(c - '0');
-    if (v > (max - d) / 10) return std::nullopt;
-    v = v * 10 + d;
-  }
-  return v;
-}
-
 int main(int argc, char** argv) {
   // A closed pipe, or a file reaching the size limit, is an ordinary write
   // error, not a signal.

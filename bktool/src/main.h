@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "result.h"
+#include "text.h"
 
 namespace bktool {
 
@@ -38,8 +39,7 @@ void print(fmt::format_string<T...> f, T&&... args) {
 // text for a missing file.
 const std::string& folder_arg(const Args& args, std::size_t i);
 
-// Reads an unsigned decimal argument: an optional "+" and one or more ASCII
-// digits, nothing else, and a value that fits `max`.
-std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t max = UINT64_MAX);
+// Numeric arguments follow the library's unsigned decimal rule.
+using bk_core::text::parse_unsigned;
 
 }  // namespace bktool

@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace {
 using bktool::testing::run_bktool;
@@ -93,18 +93,6 @@ TEST(Output, ClosedPipeIsNoSignal) {
   ASSERT_NE(std::fgets(buf, sizeof buf, p), nullptr);
   ::pclose(p);
   EXPECT_EQ(std::string(buf), "1\n");
-}
-
-TEST(Numbers, UnsignedDecimalRule) {
-  using bktool::parse_unsigned;
-  EXPECT_EQ(parse_unsigned("0"), 0u);
-  EXPECT_EQ(parse_unsigned("+12"), 12u);
-  EXPECT_EQ(parse_unsigned("007"), 7u);
-  EXPECT_EQ(parse_unsigned("18446744073709551615"), UINT64_MAX);
-  for (const char* bad : {"", "+", "-", "-1", "1a", " 1", "1 ", "18446744073709551616", "++1", "0x10", "１"})
-    EXPECT_FALSE(parse_unsigned(bad).has_value()) << bad;
-  EXPECT_EQ(parse_unsigned("4294967295", UINT32_MAX), 4294967295u);
-  EXPECT_FALSE(parse_unsigned("4294967296", UINT32_MAX).has_value());
 }
 
 }  // namespace

@@ -5,13 +5,13 @@
 #include <fstream>
 
 #include "codecs/pcx.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace {
+using bktool::testing::capture;
 using bktool::testing::run_bktool;
 using bktool::testing::TempDir;
-
-void put(const std::string& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+using bktool::testing::write_file;
 
 std::string top10_entry(const std::string& name, const std::string& course, std::uint32_t a, std::uint32_t b,
                         std::uint32_t c, std::uint16_t tier) {
@@ -104,7 +104,7 @@ TEST(Records, Commands) {
   for (const Case& c : cases) {
     TempDir dir;
     std::string file = dir / "input";
-    put(file, c.input);
+    write_file(file, c.input);
     std::vector<std::string> args = c.args;
     for (auto& a : args)
       if (a[0] == '@') a = file + a.substr(1);
@@ -143,24 +143,13 @@ std::string with_portraits() {
   return character({{1, "Hi"}}) + "*PCXFILE" + std::string(pcx.begin(), pcx.end());
 }
 
-std::string shell(const std::string& command) {
-  std::string out;
-  FILE* p = ::popen(command.c_str(), "r");
-  if (!p) return out;
-  char buf[256];
-  std::size_t n;
-  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-  ::pclose(p);
-  return out;
-}
-
 const std::string kListing =
     "title: Greenkeeper\nname:  Ana\xc3\xafs\nattr:  00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff\n  [ 1] Hi\n";
 
 TEST(Records, ChrSavesPortraits) {
   TempDir dir;
   std::string file = dir / "pro.chr";
-  put(file, with_portraits());
+  write_file(file, with_portraits());
   auto r = run_bktool({"chr", file});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, kListing + "portraits: 3\n");
@@ -174,7 +163,7 @@ TEST(Records, ChrSavesPortraits) {
   for (int i = 0; i < 3; ++i) {
     std::string png = prefix + "_" + std::to_string(i) + ".png";
     // ImageMagick judges the files: size and colour of each portrait.
-    EXPECT_EQ(shell("identify -format '%w %h %[pixel:p{0,0}] %[pixel:p{139,139}]' '" + png + "' 2>&1"),
+    EXPECT_EQ(capture("identify -format '%w %h %[pixel:p{0,0}] %[pixel:p{139,139}]' '" + png + "' 2>&1"),
               std::string("140 140 ") + colours[i] + " " + colours[i])
         << png;
   }
@@ -183,7 +172,7 @@ TEST(Records, ChrSavesPortraits) {
 TEST(Records, ChrPortraitWriteFailures) {
   TempDir dir;
   std::string file = dir / "pro.chr";
-  put(file, with_portraits());
+  write_file(file, with_portraits());
   // A prefix below a plain file: the first portrait cannot be written.
   auto r = run_bktool({"chr", file, file + "/p"});
   EXPECT_EQ(r.status, 1);

@@ -3,12 +3,13 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace {
 using bktool::testing::run_bktool;
 using bktool::testing::slurp;
 using bktool::testing::TempDir;
+using bktool::testing::write_file;
 
 const std::string kKeyError = "error: BRACKENFOLD_UPDATE_KEY must hold the 64 hex digits update-keygen printed\n";
 
@@ -29,15 +30,7 @@ std::string hex(const std::string& b) {
   return s;
 }
 
-void write_file(const std::string& path, const std::string& body) {
-  std::ofstream f(path, std::ios::binary);
-  f << body;
-}
-
-int sh(const std::string& cmd) {
-  int st = std::system(cmd.c_str());
-  return WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-}
+int sh(const std::string& cmd) { return bktool::testing::shell(cmd).status; }
 
 TEST(UpdateSign, Rfc8032EmptyMessage) {
   TempDir d;

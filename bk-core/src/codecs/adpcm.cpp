@@ -1,6 +1,7 @@
 #include "codecs/adpcm.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace bk_core::wav {
 
@@ -86,16 +87,16 @@ inline std::int16_t ima_nibble(ImaChannel& c, unsigned n) {
 
 AdpcmCoefs ms_adpcm_coefs(ByteSpan fmt) {
   AdpcmCoefs coefs;
-  if (fmt.size() >= 22) {
-    const std::uint64_t count = load_u16le(fmt.data() + 20);
-    if (count != 0 && fmt.size() >= 22 + 4 * count) {
-      coefs.reserve(count);
-      for (std::uint64_t i = 0; i < count; ++i) {
-        const std::uint8_t* p = fmt.data() + 22 + 4 * i;
-        coefs.emplace_back(static_cast<std::int16_t>(load_u16le(p)), static_cast<std::int16_t>(load_u16le(p + 2)));
-      }
-      return coefs;
+  Reader r(fmt);
+  r.seek(20);
+  const std::uint64_t count = r.u16le();
+  if (r.ok() && count != 0 && r.has(4 * count)) {
+    coefs.reserve(count);
+    for (std::uint64_t i = 0; i < count; ++i) {
+      const std::int16_t c1 = r.i16le();
+      coefs.emplace_back(c1, r.i16le());
     }
+    return coefs;
   }
   for (const auto& c : kMsStandardCoefs) coefs.emplace_back(c[0], c[1]);
   return coefs;
@@ -118,18 +119,21 @@ void ms_adpcm_block_into(ByteSpan block, std::uint32_t channels, const AdpcmCoef
                          std::vector<std::int16_t>& out) {
   const std::size_t c = channels;
   if (c == 0 || block.size() < 7 * c) return;
-  const std::uint8_t* b = block.data();
+  // The header holds each field for every channel before the next field:
+  // predictor numbers, steps, then the two newest samples.
+  Reader head(block);
   std::vector<MsChannel> ch(c);
-  for (std::size_t i = 0; i < c; ++i) {
-    const std::uint8_t pi = b[i];
+  for (auto& m : ch) {
+    const std::uint8_t pi = head.u8();
     if (pi < coefs.size()) {
-      ch[i].c1 = coefs[pi].first;
-      ch[i].c2 = coefs[pi].second;
+      m.c1 = coefs[pi].first;
+      m.c2 = coefs[pi].second;
     }
-    ch[i].step = static_cast<std::int16_t>(load_u16le(b + c + 2 * i));
-    ch[i].s1 = static_cast<std::int16_t>(load_u16le(b + 3 * c + 2 * i));
-    ch[i].s2 = static_cast<std::int16_t>(load_u16le(b + 5 * c + 2 * i));
   }
+  for (auto& m : ch) m.step = head.i16le();
+  for (auto& m : ch) m.s1 = head.i16le();
+  for (auto& m : ch) m.s2 = head.i16le();
+  const std::uint8_t* b = block.data();
   const std::size_t start = out.size();
   out.resize(start + ms_adpcm_block_samples(block.size(), channels));
   std::int16_t* o = out.data() + start;
@@ -163,15 +167,21 @@ void ima_adpcm_block_into(ByteSpan block, std::uint32_t channels, std::vector<st
   const std::size_t c = channels;
   const std::uint64_t total = ima_adpcm_block_samples(block.size(), channels);
   if (total == 0) return;
+  // Each channel's header: first sample, step index, a reserved byte.
+  Reader head(block);
+  std::vector<ImaChannel> start_of(c);
+  for (auto& st : start_of) {
+    st.pred = head.i16le();
+    st.index = std::min<std::uint32_t>(head.u8(), 88);
+    head.skip(1);
+  }
   const std::uint8_t* b = block.data();
   const std::size_t groups = (block.size() - 4 * c) / (4 * c);
   const std::size_t start = out.size();
   out.resize(start + total);
   std::int16_t* o = out.data() + start;
   for (std::size_t ch = 0; ch < c; ++ch) {
-    ImaChannel st;
-    st.pred = static_cast<std::int16_t>(load_u16le(b + 4 * ch));
-    st.index = std::min<std::uint32_t>(b[4 * ch + 2], 88);
+    ImaChannel st = start_of[ch];
     std::size_t at = ch;
     o[at] = static_cast<std::int16_t>(st.pred);
     for (std::size_t g = 0; g < groups; ++g) {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs/sound_testing.h"
+#include "testing/sound.h"
 
 namespace bk_core::wav {
 namespace {

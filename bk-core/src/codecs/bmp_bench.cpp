@@ -1,7 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "codecs/bmp.h"
-#include "codecs/picture_sample.h"
+#include "writer.h"
+#include "testing/picture.h"
 
 namespace {
 
@@ -10,16 +11,13 @@ bk_core::Bytes bitmap() {
   const auto p = bk_core::assets::sample::rgba(800, 600);
   const std::uint32_t stride = (800 * 3 + 3) & ~3u;
   bk_core::Bytes b(54 + std::size_t{stride} * 600, 0);
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
   b[0] = 'B';
   b[1] = 'M';
-  put32(2, static_cast<std::uint32_t>(b.size()));
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, 800);
-  put32(22, 600);
+  bk_core::store_u32le(b, 2, static_cast<std::uint32_t>(b.size()));
+  bk_core::store_u32le(b, 10, 54);
+  bk_core::store_u32le(b, 14, 40);
+  bk_core::store_u32le(b, 18, 800);
+  bk_core::store_u32le(b, 22, 600);
   b[26] = 1;
   b[28] = 24;
   for (std::uint32_t y = 0; y < 600; ++y)

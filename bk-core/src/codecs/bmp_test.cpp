@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "codecs/png.h"
+#include "writer.h"
 
 namespace {
 using bk_core::Bytes;
@@ -12,18 +13,15 @@ using bk_core::assets::decode_bmp;
 Bytes bmp(std::int32_t w, std::int32_t h, unsigned bits, const Bytes& data, std::uint32_t compression = 0,
           std::uint32_t data_at = 54) {
   Bytes b(54, 0);
-  auto put32 = [&](int at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
   b[0] = 'B';
   b[1] = 'M';
-  put32(10, data_at);
-  put32(14, 40);
-  put32(18, static_cast<std::uint32_t>(w));
-  put32(22, static_cast<std::uint32_t>(h));
+  bk_core::store_u32le(b, 10, data_at);
+  bk_core::store_u32le(b, 14, 40);
+  bk_core::store_u32le(b, 18, static_cast<std::uint32_t>(w));
+  bk_core::store_u32le(b, 22, static_cast<std::uint32_t>(h));
   b[26] = 1;
   b[28] = static_cast<std::uint8_t>(bits);
-  put32(30, compression);
+  bk_core::store_u32le(b, 30, compression);
   b.resize(54 + data.size());
   std::copy(data.begin(), data.end(), b.begin() + 54);
   return b;

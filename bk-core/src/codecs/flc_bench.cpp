@@ -1,8 +1,8 @@
 #include <benchmark/benchmark.h>
 
 #include "codecs/flc.h"
-#include "codecs/flc_sample.h"
-#include "codecs/picture_sample.h"
+#include "testing/flc.h"
+#include "testing/picture.h"
 
 namespace {
 using namespace bk_core::flc::sample;

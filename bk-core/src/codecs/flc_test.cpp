@@ -5,11 +5,12 @@
 #include <chrono>
 #include <string>
 
-#include "codecs/flc_sample.h"
+#include "testing/flc.h"
 
 namespace {
 using bk_core::Bytes;
 using bk_core::flc::decode_flc;
+using bk_core::store_u32le;
 using namespace bk_core::flc::sample;
 
 Bytes filled(std::uint8_t v, std::uint32_t w = 2, std::uint32_t h = 2) { return sub(15, byte_run(Bytes(w * h, v), w, h)); }
@@ -98,11 +99,11 @@ TEST(FlcReader, HeaderErrorsAndTiming) {
   // Top-level chunk sizes below 16 or past the end.
   Builder small(2, 2, 1);
   small.frame({filled(1)});
-  put32(small.raw(), 128, 15);
+  store_u32le(small.raw(), 128, 15);
   EXPECT_EQ(error_of(small.raw()), "bad frame size");
   Builder past(2, 2, 1);
   past.chunk(0xF100, Bytes(20, 0));
-  put32(past.raw(), 128, 27);
+  store_u32le(past.raw(), 128, 27);
   EXPECT_EQ(error_of(past.raw()), "bad frame size");
 }
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "codecs/sound_testing.h"
+#include "testing/sound.h"
 #include "codecs/wav.h"
 
 namespace bk_core::gsm {

@@ -351,16 +351,7 @@ class Reader {
   // A text from the document as it may stand in a message: control
   // characters escaped, so that a message stays one harmless line.
   static std::string shown(std::string_view v) {
-    std::string o;
-    for (unsigned char c : v) {
-      if (c < 0x20 || c == 0x7f)
-        o += fmt::format("\\u{{{:x}}}", c);
-      else if (c == '"' || c == '\\')
-        o.push_back('\\'), o.push_back(static_cast<char>(c));
-      else
-        o.push_back(static_cast<char>(c));
-    }
-    return o;
+    return bk_core::text::escaped(v, {.named = "", .quotes = true, .c1 = false});
   }
 
   std::string_view s_;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codecs/png.h"
+#include "writer.h"
 
 namespace bk_core::assets {
 
@@ -85,21 +86,17 @@ Bytes encode_pcx(const Indexed& picture) {
   const std::uint32_t w = picture.width, h = picture.height;
   const std::uint32_t bytes_per_line = w + (w % 2);
   Bytes out(128, 0);
-  auto put16 = [&](std::size_t at, std::uint32_t v) {
-    out[at] = static_cast<std::uint8_t>(v);
-    out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-  };
   out[0] = 0x0A;
   out[1] = 5;
   out[2] = 1;
   out[3] = 8;
-  put16(8, w - 1);
-  put16(10, h - 1);
-  put16(12, 72);
-  put16(14, 72);
+  store_u16le(out, 8, w - 1);
+  store_u16le(out, 10, h - 1);
+  store_u16le(out, 12, 72);
+  store_u16le(out, 14, 72);
   out[65] = 1;
-  put16(66, bytes_per_line);
-  put16(68, 1);
+  store_u16le(out, 66, bytes_per_line);
+  store_u16le(out, 68, 1);
   out.reserve(128 + std::size_t{bytes_per_line} * h / 2 + 769);
 
   Bytes row(bytes_per_line, 0);

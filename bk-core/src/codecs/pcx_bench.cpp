@@ -1,7 +1,7 @@
 #include <benchmark/benchmark.h>
 
 #include "codecs/pcx.h"
-#include "codecs/picture_sample.h"
+#include "testing/picture.h"
 
 namespace {
 

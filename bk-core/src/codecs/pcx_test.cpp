@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "writer.h"
 #include "codecs/png.h"
 
 namespace {
@@ -17,16 +18,12 @@ Bytes header(unsigned xmin, unsigned ymin, unsigned xmax, unsigned ymax, unsigne
   h[1] = 3;
   h[2] = 1;
   h[3] = 8;
-  auto put = [&](int at, unsigned v) {
-    h[at] = static_cast<std::uint8_t>(v);
-    h[at + 1] = static_cast<std::uint8_t>(v >> 8);
-  };
-  put(4, xmin);
-  put(6, ymin);
-  put(8, xmax);
-  put(10, ymax);
+  bk_core::store_u16le(h, 4, xmin);
+  bk_core::store_u16le(h, 6, ymin);
+  bk_core::store_u16le(h, 8, xmax);
+  bk_core::store_u16le(h, 10, ymax);
   h[65] = static_cast<std::uint8_t>(planes);
-  put(66, bpl);
+  bk_core::store_u16le(h, 66, bpl);
   return h;
 }
 

@@ -12,10 +12,10 @@
 
 #include "codecs/bmp.h"
 #include "codecs/pcx.h"
-#include "codecs/picture_sample.h"
+#include "testing/picture.h"
 #include "codecs/png.h"
 #include "codecs/tga.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace {
 using bk_core::Bytes;
@@ -76,17 +76,11 @@ TEST(ImageMagick, SamePixelsAndRefusals) {
 }
 
 // What ImageMagick reads from a file of ours, as RGBA rows; nothing when it
-// cannot be run.
+// cannot read it (or is missing).
 std::optional<Bytes> imagemagick_pixels(const std::string& path) {
-  if (std::system("command -v convert >/dev/null 2>&1") != 0) return std::nullopt;
-  const std::string cmd = "convert '" + path + "' -depth 8 rgba:- 2>/dev/null";
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return std::nullopt;
-  Bytes out;
-  std::uint8_t buf[65536];
-  for (std::size_t n; (n = fread(buf, 1, sizeof buf, p)) > 0;) out.insert(out.end(), buf, buf + n);
-  if (pclose(p) != 0) return std::nullopt;
-  return out;
+  auto r = bktool::testing::shell("convert '" + path + "' -depth 8 rgba:- 2>/dev/null");
+  if (r.status != 0) return std::nullopt;
+  return Bytes(r.out.begin(), r.out.end());
 }
 
 TEST(ImageMagick, ReadsOurPcxAndPng) {
@@ -98,7 +92,7 @@ TEST(ImageMagick, ReadsOurPcxAndPng) {
   std::ofstream(pcx, std::ios::binary).write(reinterpret_cast<const char*>(pcx_bytes.data()),
                                              static_cast<std::streamsize>(pcx_bytes.size()));
   auto seen = imagemagick_pixels(pcx);
-  if (!seen) GTEST_SKIP() << "ImageMagick is not installed";
+  ASSERT_TRUE(seen) << "ImageMagick (convert) cannot read our PCX, or is missing";
   EXPECT_EQ(*seen, bk_core::assets::to_rgba(indexed, false, 0).pixels);
 
   // Keyed expansion gives transparent pixels, whose colour must survive too.
@@ -106,7 +100,7 @@ TEST(ImageMagick, ReadsOurPcxAndPng) {
   const std::string png = dir / "ours.png";
   ASSERT_TRUE(bk_core::png::write_png(png, rgba));
   auto png_seen = imagemagick_pixels(png);
-  ASSERT_TRUE(png_seen);
+  ASSERT_TRUE(png_seen) << "ImageMagick (convert) cannot read our PNG";
   EXPECT_EQ(*png_seen, rgba.pixels);
 }
 

@@ -9,42 +9,13 @@
 #include <limits>
 
 #include "files/fsutil.h"
+#include "writer.h"
 
 namespace bk_core::png {
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr std::uint32_t kMaxSide = 16384;
-
-// The reflected CRC-32 table of the PNG chunk checksum.
-constexpr std::array<std::uint32_t, 256> make_crc_table() {
-  std::array<std::uint32_t, 256> t{};
-  for (std::uint32_t n = 0; n < 256; ++n) {
-    std::uint32_t c = n;
-    for (int k = 0; k < 8; ++k) c = (c & 1) ? 0xEDB88320u ^ (c >> 1) : c >> 1;
-    t[n] = c;
-  }
-  return t;
-}
-constexpr std::array<std::uint32_t, 256> kCrcTable = make_crc_table();
-
-void put_u32be(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v >> 24));
-  out.push_back(static_cast<std::uint8_t>(v >> 16));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-  out.push_back(static_cast<std::uint8_t>(v));
-}
-
-// Appends one chunk: length, type, data, CRC-32 over type and data.
-void chunk(Bytes& out, const std::array<std::uint32_t, 256>& table, const char type[4], ByteSpan data) {
-  put_u32be(out, static_cast<std::uint32_t>(data.size()));
-  const std::size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  std::uint32_t crc = 0xFFFFFFFFu;
-  for (std::size_t i = start; i < out.size(); ++i) crc = table[(crc ^ out[i]) & 0xFF] ^ (crc >> 8);
-  put_u32be(out, crc ^ 0xFFFFFFFFu);
-}
 
 // What the chunk walk, decompression and unfiltering leave behind.
 struct Raw {
@@ -168,35 +139,34 @@ std::optional<Raw> png_raw(ByteSpan bytes) {
   if (!has_signature(bytes) || bytes.size() < 16) return std::nullopt;
   Raw raw;
   Bytes idat;
-  Reader r(bytes);
-  std::uint64_t pos = 8;
-  while (bytes.size() - pos >= 8) {
-    r.seek(pos);
-    const std::uint64_t len = r.u32be();
-    ByteSpan type = r.take(4);
-    if (pos + 8 + len > bytes.size()) return std::nullopt;
-    ByteSpan data = bytes.subspan(static_cast<std::size_t>(pos + 8), static_cast<std::size_t>(len));
-    auto is = [&](const char* t) { return std::memcmp(type.data(), t, 4) == 0; };
-    if (is("IHDR")) {
-      if (len < 13) return std::nullopt;
-      const std::uint8_t depth = data[8], colour = data[9], interlace = data[12];
-      if ((depth != 8 && depth != 16) || (depth == 16 && colour == 3) || interlace != 0) return std::nullopt;
-      raw.width = load_u32be(data.data());
-      raw.height = load_u32be(data.data() + 4);
+  bool refused = false;
+  const bool whole = walk_chunks(bytes, [&](std::string_view type, ByteSpan data) {
+    if (type == "IHDR") {
+      Reader h(data);
+      const std::uint32_t width = h.u32be(), height = h.u32be();
+      const std::uint8_t depth = h.u8(), colour = h.u8();
+      h.skip(2);  // compression and filter method: there is one of each
+      const std::uint8_t interlace = h.u8();
+      if (!h.ok() || (depth != 8 && depth != 16) || (depth == 16 && colour == 3) || interlace != 0) {
+        refused = true;
+        return false;
+      }
+      raw.width = width;
+      raw.height = height;
       raw.depth = depth;
       raw.colour_type = colour;
-    } else if (is("PLTE")) {
+    } else if (type == "PLTE") {
       raw.palette.assign(data.begin(), data.end());
-    } else if (is("tRNS")) {
+    } else if (type == "tRNS") {
       raw.transparency.assign(data.begin(), data.end());
-    } else if (is("IDAT")) {
+    } else if (type == "IDAT") {
       idat.insert(idat.end(), data.begin(), data.end());
-    } else if (is("IEND")) {
-      break;
+    } else if (type == "IEND") {
+      return false;
     }
-    pos += 12 + len;
-    if (pos > bytes.size()) break;
-  }
+    return true;
+  });
+  if (!whole || refused) return std::nullopt;
   raw.channels = channels_of(raw.colour_type);
   if (raw.channels == 0 || raw.depth == 0) return std::nullopt;
   if (raw.width < 1 || raw.width > kMaxSide || raw.height < 1 || raw.height > kMaxSide) return std::nullopt;
@@ -213,6 +183,21 @@ std::optional<Raw> png_raw(ByteSpan bytes) {
 }
 
 }  // namespace
+
+void append_chunk(Bytes& out, std::string_view type, ByteSpan data) {
+  put_u32be(out, static_cast<std::uint32_t>(data.size()));
+  const std::size_t start = out.size();
+  put_text(out, type.substr(0, 4));
+  out.insert(out.end(), data.begin(), data.end());
+  // zlib's CRC-32 is the one PNG specifies (reflected, polynomial 0xEDB88320).
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (std::size_t at = start; at < out.size();) {
+    const std::size_t n = std::min<std::size_t>(out.size() - at, 1u << 30);
+    crc = crc32(crc, out.data() + at, static_cast<uInt>(n));
+    at += n;
+  }
+  put_u32be(out, static_cast<std::uint32_t>(crc));
+}
 
 bool has_signature(ByteSpan bytes) {
   return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
@@ -315,15 +300,13 @@ std::optional<Bytes> encode_png(const assets::Rgba& picture) {
   Bytes out(std::begin(kSignature), std::end(kSignature));
   out.reserve(8 + 25 + 12 + packed.size() + 12);
   std::uint8_t ihdr[13] = {};
-  for (int i = 0; i < 4; ++i) {
-    ihdr[i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
-    ihdr[4 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
-  }
+  store_u32be(ihdr, static_cast<std::uint32_t>(w));
+  store_u32be(ihdr + 4, static_cast<std::uint32_t>(h));
   ihdr[8] = 8;
   ihdr[9] = 6;
-  chunk(out, kCrcTable, "IHDR", ihdr);
-  chunk(out, kCrcTable, "IDAT", packed);
-  chunk(out, kCrcTable, "IEND", {});
+  append_chunk(out, "IHDR", ihdr);
+  append_chunk(out, "IDAT", packed);
+  append_chunk(out, "IEND", {});
   return out;
 }
 

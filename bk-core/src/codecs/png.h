@@ -8,6 +8,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 #include "assets.h"
 #include "reader.h"
@@ -32,6 +33,30 @@ bool write_png(const std::filesystem::path& path, const assets::Rgba& picture);
 
 // WebP (RIFF/WEBP data) through libwebp, anything else through decode_png.
 std::optional<assets::Rgba> decode_image(ByteSpan bytes);
+
+// Appends one chunk: the data's length, the four-letter type, the data and
+// the CRC-32 over type and data.
+void append_chunk(Bytes& out, std::string_view type, ByteSpan data);
+
+// Walks the chunks that follow the signature, calling visit(type, data) with
+// the four-letter type and the chunk's data until visit returns false or the
+// bytes end. False when a chunk's data runs past the end of the bytes; a tail
+// too short for a chunk header, or a chunk without its CRC, ends the walk
+// quietly. CRCs are not checked.
+template <typename Visit>
+bool walk_chunks(ByteSpan png, Visit&& visit) {
+  Reader r(png);
+  r.seek(8);
+  while (r.has(8)) {
+    const std::uint32_t length = r.u32be();
+    const ByteSpan type = r.take(4);
+    if (!r.has(length)) return false;
+    const ByteSpan data = r.take(length);
+    if (!visit(std::string_view(reinterpret_cast<const char*>(type.data()), 4), data)) return true;
+    if (!r.skip(4)) break;
+  }
+  return true;
+}
 
 // True when the bytes begin with the 8-byte PNG signature.
 bool has_signature(ByteSpan bytes);

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "codecs/picture_sample.h"
+#include "testing/picture.h"
 #include "codecs/png.h"
 
 namespace {

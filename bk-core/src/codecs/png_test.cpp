@@ -9,53 +9,38 @@
 #include <random>
 #include <string>
 
-#include "test_run.h"
+#include "testing/png.h"
+#include "testing/run.h"
 
 namespace {
 using bk_core::Bytes;
 using bk_core::assets::Rgba;
 namespace png = bk_core::png;
 
-void put32(Bytes& b, std::uint32_t v) {
-  for (int s = 24; s >= 0; s -= 8) b.push_back(static_cast<std::uint8_t>(v >> s));
-}
+using bk_core::put_u32be;
+using bk_core::testing::Crc;
+using bk_core::testing::png_ihdr;
+using bk_core::testing::png_signature;
+using bk_core::testing::zlib_compress;
 
-// A chunk with a deliberately wrong CRC: the reader never checks it.
+// Chunks with a deliberately wrong CRC: the reader never checks it.
 void add_chunk(Bytes& b, const char* type, const Bytes& data, bool with_crc = true) {
-  put32(b, static_cast<std::uint32_t>(data.size()));
-  b.insert(b.end(), type, type + 4);
-  b.insert(b.end(), data.begin(), data.end());
-  if (with_crc) put32(b, 0xDEADBEEF);
+  bk_core::testing::png_chunk(b, type, data, with_crc ? Crc::Wrong : Crc::Missing);
 }
-
-Bytes zlib(const Bytes& raw) {
-  uLongf n = compressBound(raw.size());
-  Bytes out(n);
-  EXPECT_EQ(compress2(out.data(), &n, raw.data(), raw.size(), 9), Z_OK);
-  out.resize(n);
-  return out;
-}
-
-Bytes ihdr(std::uint32_t w, std::uint32_t h, std::uint8_t depth, std::uint8_t colour, std::uint8_t interlace = 0) {
-  Bytes d;
-  put32(d, w);
-  put32(d, h);
-  d.insert(d.end(), {depth, colour, 0, 0, interlace});
-  return d;
-}
-
-Bytes signature() { return {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A}; }
 
 // A PNG from already-filtered rows (each starting with its filter byte).
 Bytes make_png(std::uint32_t w, std::uint32_t h, std::uint8_t depth, std::uint8_t colour, const Bytes& filtered,
                const Bytes& plte = {}, const Bytes& trns = {}) {
-  Bytes b = signature();
-  add_chunk(b, "IHDR", ihdr(w, h, depth, colour));
-  if (!plte.empty()) add_chunk(b, "PLTE", plte);
-  if (!trns.empty()) add_chunk(b, "tRNS", trns);
-  add_chunk(b, "IDAT", zlib(filtered));
-  add_chunk(b, "IEND", {});
-  return b;
+  bk_core::testing::PngParts p;
+  p.width = w;
+  p.height = h;
+  p.depth = depth;
+  p.colour = colour;
+  p.filtered = filtered;
+  p.plte = plte;
+  p.trns = trns;
+  p.crc = Crc::Wrong;
+  return bk_core::testing::make_png(p);
 }
 
 Rgba random_picture(std::uint32_t w, std::uint32_t h, unsigned seed) {
@@ -191,15 +176,15 @@ TEST(PngReader, EveryFilterAndColourType) {
 
 TEST(PngReader, ChunkWalkTolerance) {
   const Bytes rows = {0, 1, 2, 3, 4};  // one RGBA pixel
-  Bytes base = signature();
-  add_chunk(base, "IHDR", ihdr(1, 1, 8, 6));
-  add_chunk(base, "IDAT", zlib(rows));
+  Bytes base = png_signature();
+  add_chunk(base, "IHDR", png_ihdr(1, 1, 8, 6));
+  add_chunk(base, "IDAT", zlib_compress(rows));
   // No IEND at all.
   EXPECT_TRUE(png::decode_png(base));
   // The last chunk lacks its CRC.
-  Bytes no_crc = signature();
-  add_chunk(no_crc, "IHDR", ihdr(1, 1, 8, 6));
-  add_chunk(no_crc, "IDAT", zlib(rows), false);
+  Bytes no_crc = png_signature();
+  add_chunk(no_crc, "IHDR", png_ihdr(1, 1, 8, 6));
+  add_chunk(no_crc, "IDAT", zlib_compress(rows), false);
   EXPECT_TRUE(png::decode_png(no_crc));
   // A length that runs past the end of the data.
   Bytes over = base;
@@ -209,12 +194,12 @@ TEST(PngReader, ChunkWalkTolerance) {
   // Chunks after IEND, even broken ones, are never looked at.
   Bytes after = base;
   add_chunk(after, "IEND", {});
-  add_chunk(after, "IHDR", ihdr(0, 0, 3, 9));
-  put32(after, 0xFFFFFFF0);
+  add_chunk(after, "IHDR", png_ihdr(0, 0, 3, 9));
+  put_u32be(after, 0xFFFFFFF0);
   EXPECT_TRUE(png::decode_png(after));
   // IDAT split over several chunks is joined.
-  Bytes z = zlib(rows), split = signature();
-  add_chunk(split, "IHDR", ihdr(1, 1, 8, 6));
+  Bytes z = zlib_compress(rows), split = png_signature();
+  add_chunk(split, "IHDR", png_ihdr(1, 1, 8, 6));
   add_chunk(split, "IDAT", Bytes(z.begin(), z.begin() + 3));
   add_chunk(split, "zzZz", Bytes(3, 0));
   add_chunk(split, "IDAT", Bytes(z.begin() + 3, z.end()));
@@ -222,14 +207,14 @@ TEST(PngReader, ChunkWalkTolerance) {
   ASSERT_TRUE(pic);
   EXPECT_EQ(pic->pixels, (Bytes{1, 2, 3, 4}));
   // Too short or not a PNG at all.
-  EXPECT_FALSE(png::decode_png(signature()));
+  EXPECT_FALSE(png::decode_png(png_signature()));
   EXPECT_FALSE(png::decode_png(Bytes(base.begin(), base.begin() + 15)));
   Bytes wrong = base;
   wrong[1] = 'Q';
   EXPECT_FALSE(png::decode_png(wrong));
   // No IHDR: colour type 0 and size 0.
-  Bytes headless = signature();
-  add_chunk(headless, "IDAT", zlib(rows));
+  Bytes headless = png_signature();
+  add_chunk(headless, "IDAT", zlib_compress(rows));
   EXPECT_FALSE(png::decode_png(headless));
 }
 
@@ -249,9 +234,9 @@ TEST(PngReader, SizesDepthsAndInterlace) {
     EXPECT_FALSE(png::decode_png(make_png(8, 1, depth, 0, one_row(1, 1))));
     EXPECT_FALSE(png::decode_png_indexed(make_png(8, 1, depth, 3, one_row(1, 1), Bytes(6, 0))));
   }
-  Bytes laced = signature();
-  add_chunk(laced, "IHDR", ihdr(1, 1, 8, 6, 1));
-  add_chunk(laced, "IDAT", zlib({0, 1, 2, 3, 4}));
+  Bytes laced = png_signature();
+  add_chunk(laced, "IHDR", png_ihdr(1, 1, 8, 6, 1));
+  add_chunk(laced, "IDAT", zlib_compress({0, 1, 2, 3, 4}));
   EXPECT_FALSE(png::decode_png(laced));
   EXPECT_FALSE(png::decode_png(make_png(1, 1, 8, 5, {0, 0})));
   EXPECT_FALSE(png::decode_png_indexed(make_png(1, 1, 8, 6, {0, 1, 2, 3, 4})));
@@ -264,17 +249,17 @@ TEST(PngReader, DecompressedLength) {
   EXPECT_TRUE(png::decode_png(make_png(1, 2, 8, 6, longer)));
   EXPECT_FALSE(png::decode_png(make_png(1, 2, 8, 6, Bytes(rows.begin(), rows.end() - 1))));
   // A damaged zlib stream.
-  Bytes b = signature();
-  add_chunk(b, "IHDR", ihdr(1, 2, 8, 6));
+  Bytes b = png_signature();
+  add_chunk(b, "IHDR", png_ihdr(1, 2, 8, 6));
   add_chunk(b, "IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF});
   EXPECT_FALSE(png::decode_png(b));
   // A stream cut short of the rows the picture needs.
   Bytes noise(81 * 20);
   std::mt19937 rng(1);
   for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = i % 81 ? static_cast<std::uint8_t>(rng()) : 0;
-  Bytes z = zlib(noise);
-  Bytes cut = signature();
-  add_chunk(cut, "IHDR", ihdr(20, 20, 8, 6));
+  Bytes z = zlib_compress(noise);
+  Bytes cut = png_signature();
+  add_chunk(cut, "IHDR", png_ihdr(20, 20, 8, 6));
   add_chunk(cut, "IDAT", Bytes(z.begin(), z.end() - 6));
   EXPECT_FALSE(png::decode_png(cut));
 }
@@ -315,11 +300,11 @@ TEST(PngReader, TransparencyAndPalettes) {
   ASSERT_TRUE(partial);
   EXPECT_EQ(partial->palette[3], 0);
   // The last PLTE wins.
-  Bytes twice = signature();
-  add_chunk(twice, "IHDR", ihdr(1, 1, 8, 3));
+  Bytes twice = png_signature();
+  add_chunk(twice, "IHDR", png_ihdr(1, 1, 8, 3));
   add_chunk(twice, "PLTE", {1, 1, 1});
   add_chunk(twice, "PLTE", {2, 3, 4});
-  add_chunk(twice, "IDAT", zlib({0, 0}));
+  add_chunk(twice, "IDAT", zlib_compress({0, 0}));
   auto last = png::decode_png(twice);
   ASSERT_TRUE(last);
   EXPECT_EQ(last->pixels, (Bytes{2, 3, 4, 255}));

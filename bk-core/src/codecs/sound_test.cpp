@@ -6,7 +6,7 @@
 
 #include <cstdlib>
 
-#include "codecs/sound_testing.h"
+#include "testing/sound.h"
 #include "codecs/wav.h"
 
 namespace bk_core::assets {

@@ -4,7 +4,7 @@
 #include "codecs/hires_sheet.h"
 #include "kit.h"
 #include "codecs/sprites.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace bk_core::sprites {
 namespace {

@@ -1,6 +1,7 @@
 #include <benchmark/benchmark.h>
 
-#include "codecs/picture_sample.h"
+#include "testing/picture.h"
+#include "writer.h"
 #include "codecs/tga.h"
 
 namespace {
@@ -10,10 +11,8 @@ bk_core::Bytes targa(bool rle) {
   const auto p = bk_core::assets::sample::rgba(800, 600);
   bk_core::Bytes b(18, 0);
   b[2] = rle ? 10 : 2;
-  b[12] = 800 & 0xFF;
-  b[13] = 800 >> 8;
-  b[14] = 600 & 0xFF;
-  b[15] = 600 >> 8;
+  bk_core::store_u16le(b, 12, 800);
+  bk_core::store_u16le(b, 14, 600);
   b[16] = 32;
   b[17] = 0x28;
   auto bgra = [&](std::size_t i) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "writer.h"
 #include "codecs/png.h"
 
 namespace {
@@ -13,10 +14,8 @@ Bytes tga(std::uint8_t type, std::uint16_t w, std::uint16_t h, std::uint8_t bits
   Bytes b(18, 0);
   b[0] = static_cast<std::uint8_t>(id.size());
   b[2] = type;
-  b[12] = static_cast<std::uint8_t>(w);
-  b[13] = static_cast<std::uint8_t>(w >> 8);
-  b[14] = static_cast<std::uint8_t>(h);
-  b[15] = static_cast<std::uint8_t>(h >> 8);
+  bk_core::store_u16le(b, 12, w);
+  bk_core::store_u16le(b, 14, h);
   b[16] = bits;
   b[17] = descriptor;
   b.insert(b.end(), id.begin(), id.end());

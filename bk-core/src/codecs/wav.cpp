@@ -16,6 +16,7 @@
 
 #include "codecs/gsm.h"
 #include "text.h"
+#include "writer.h"
 
 namespace bk_core::wav {
 
@@ -104,9 +105,8 @@ void size_output(Bytes& out, std::size_t size) {
 
 // Appends one signed 16-bit sample little-endian.
 inline void put16(std::uint8_t*& o, std::int16_t v) {
-  const auto u = static_cast<std::uint16_t>(v);
-  *o++ = static_cast<std::uint8_t>(u);
-  *o++ = static_cast<std::uint8_t>(u >> 8);
+  store_u16le(o, static_cast<std::uint16_t>(v));
+  o += 2;
 }
 
 // Converts `count` samples with `get(i)`, keeping the samples whose index
@@ -186,111 +186,141 @@ Result<Pcm> unsupported_bits(std::uint16_t bits, std::uint16_t tag) {
   return err(fmt::format("unsupported WAV coding ({}-bit {})", bits, codec_name(tag)));
 }
 
-Result<Pcm> to_pcm_checked(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact) {
+// The fields of a format block that the converters use.
+struct Format {
+  std::uint16_t tag = 0, channels = 0, align = 0, bits = 0;
+  std::uint32_t rate = 0;
+  std::uint16_t keep = 0;  // channels kept: the first two
+};
+
+Result<Format> read_format(ByteSpan fmt) {
   if (fmt.size() < 16) return err("no fmt chunk");
-  auto tag_r = effective_tag(fmt);
-  if (!tag_r) return tag_r.take_error();
-  const std::uint16_t tag = *tag_r;
-  const std::uint16_t channels = load_u16le(fmt.data() + 2);
-  const std::uint32_t rate = load_u32le(fmt.data() + 4);
-  const std::uint16_t align = load_u16le(fmt.data() + 12);
-  const std::uint16_t bits = load_u16le(fmt.data() + 14);
-  if (channels == 0 || rate == 0) return err("WAV with no channels or no sample rate");
-  const std::uint16_t keep = std::min<std::uint16_t>(channels, 2);
+  auto tag = effective_tag(fmt);
+  if (!tag) return tag.take_error();
+  Format f;
+  f.tag = *tag;
+  Reader r(fmt);
+  r.skip(2);
+  f.channels = r.u16le();
+  f.rate = r.u32le();
+  r.skip(4);  // byte rate, never needed
+  f.align = r.u16le();
+  f.bits = r.u16le();
+  if (f.channels == 0 || f.rate == 0) return err("WAV with no channels or no sample rate");
+  f.keep = std::min<std::uint16_t>(f.channels, 2);
+  return f;
+}
+
+bool too_large(std::uint64_t samples) { return samples > kMaxSoundBytes / 2; }
+
+// Integer PCM: 8 and 16 bits of up to two channels as they are, everything
+// else brought to 16 bits (wider samples keep their two high bytes).
+Result<Pcm> linear_pcm(const Format& f, ByteSpan data) {
   const std::uint8_t* d = data.data();
   const std::uint64_t n = data.size();
+  if ((f.bits == 8 || f.bits == 16) && f.channels <= 2) {
+    if (n > kMaxSoundBytes) return err(kSoundTooLarge);
+    return Pcm{Bytes(data.begin(), data.end()), f.rate, f.channels, f.bits};
+  }
+  if (f.bits == 8) {
+    if (too_large(n)) return err(kSoundTooLarge);
+    return convert(n, f.channels, f.keep, f.rate,
+                   [d](std::uint64_t i) { return static_cast<std::int16_t>((d[i] - 128) * 256); });
+  }
+  if (f.bits == 16 || f.bits == 24 || f.bits == 32) {
+    const std::uint64_t w = f.bits / 8;
+    if (too_large(n / w)) return err(kSoundTooLarge);
+    return convert(n / w, f.channels, f.keep, f.rate,
+                   [d, w](std::uint64_t i) { return static_cast<std::int16_t>(load_u16le(d + i * w + w - 2)); });
+  }
+  return unsupported_bits(f.bits, f.tag);
+}
 
-  auto too_large = [](std::uint64_t samples) { return samples > kMaxSoundBytes / 2; };
+Result<Pcm> float_pcm(const Format& f, ByteSpan data) {
+  const std::uint8_t* d = data.data();
+  const std::uint64_t n = data.size();
+  if (f.bits == 32) {
+    if (too_large(n / 4)) return err(kSoundTooLarge);
+    return convert(n / 4, f.channels, f.keep, f.rate, [d](std::uint64_t i) {
+      return float_to_16(static_cast<double>(std::bit_cast<float>(load_u32le(d + 4 * i))));
+    });
+  }
+  if (f.bits == 64) {
+    if (too_large(n / 8)) return err(kSoundTooLarge);
+    return convert(n / 8, f.channels, f.keep, f.rate, [d](std::uint64_t i) {
+      const std::uint64_t v = load_u32le(d + 8 * i) | std::uint64_t{load_u32le(d + 8 * i + 4)} << 32;
+      return float_to_16(std::bit_cast<double>(v));
+    });
+  }
+  return unsupported_bits(f.bits, f.tag);
+}
 
-  switch (tag) {
-    case kPcm: {
-      if ((bits == 8 || bits == 16) && channels <= 2) {
-        if (n > kMaxSoundBytes) return err(kSoundTooLarge);
-        return Pcm{Bytes(data.begin(), data.end()), rate, channels, bits};
-      }
-      if (bits == 8) {
-        if (too_large(n)) return err(kSoundTooLarge);
-        return convert(n, channels, keep, rate,
-                       [d](std::uint64_t i) { return static_cast<std::int16_t>((d[i] - 128) * 256); });
-      }
-      if (bits == 16 || bits == 24 || bits == 32) {
-        const std::uint64_t w = bits / 8;
-        if (too_large(n / w)) return err(kSoundTooLarge);
-        return convert(n / w, channels, keep, rate,
-                       [d, w](std::uint64_t i) { return static_cast<std::int16_t>(load_u16le(d + i * w + w - 2)); });
-      }
-      return unsupported_bits(bits, tag);
+// A-law and mu-law through their tables.
+Result<Pcm> companded(const Format& f, ByteSpan data) {
+  if (f.bits != 8) return unsupported_bits(f.bits, f.tag);
+  if (too_large(data.size())) return err(kSoundTooLarge);
+  const std::uint8_t* d = data.data();
+  const auto& table = f.tag == kAlaw ? kAlawTable : kUlawTable;
+  return convert(data.size(), f.channels, f.keep, f.rate, [d, &table](std::uint64_t i) { return table[d[i]]; });
+}
+
+// GSM 6.10 and the two ADPCM codings, decoded block by block into the sink;
+// the fact chunk's count, when there is one, ends the sound.
+Result<Pcm> block_coded(const Format& f, ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact) {
+  const std::uint64_t n = data.size();
+  std::uint64_t total = 0;
+  if (f.tag == kGsm) {
+    if (f.channels != 1) return err(fmt::format("unsupported WAV coding ({})", codec_name(f.tag)));
+    total = n / gsm::kBlockBytes * gsm::kBlockSamples;
+  } else {
+    if (f.bits != 4) return unsupported_bits(f.bits, f.tag);
+    const bool ms = f.tag == kMsAdpcm;
+    if (f.align < (ms ? 7u : 4u) * f.channels) return err(ms ? "MS ADPCM block too small" : "IMA ADPCM block too small");
+    auto per_block = ms ? ms_adpcm_block_samples : ima_adpcm_block_samples;
+    total = n / f.align * per_block(f.align, f.channels) + per_block(n % f.align, f.channels);
+  }
+  std::optional<std::uint64_t> limit;
+  if (fact) limit = std::uint64_t{*fact} * f.keep;
+  BlockSink sink(total, f.channels, f.keep, limit, f.rate);
+  if (too_large(sink.size())) return err(kSoundTooLarge);
+  sink.start();
+  std::vector<std::int16_t> buffer;
+  if (f.tag == kGsm) {
+    gsm::Decoder decoder;
+    buffer.resize(gsm::kBlockSamples);
+    for (std::uint64_t at = 0; at + gsm::kBlockBytes <= n && !sink.full(); at += gsm::kBlockBytes) {
+      decoder.block(data.data() + at, buffer.data());
+      sink.put(buffer);
     }
-    case kFloat: {
-      if (bits == 32) {
-        if (too_large(n / 4)) return err(kSoundTooLarge);
-        return convert(n / 4, channels, keep, rate, [d](std::uint64_t i) {
-          return float_to_16(static_cast<double>(std::bit_cast<float>(load_u32le(d + 4 * i))));
-        });
-      }
-      if (bits == 64) {
-        if (too_large(n / 8)) return err(kSoundTooLarge);
-        return convert(n / 8, channels, keep, rate, [d](std::uint64_t i) {
-          const std::uint64_t v = load_u32le(d + 8 * i) | std::uint64_t{load_u32le(d + 8 * i + 4)} << 32;
-          return float_to_16(std::bit_cast<double>(v));
-        });
-      }
-      return unsupported_bits(bits, tag);
-    }
+    return sink.take();
+  }
+  const AdpcmCoefs coefs = f.tag == kMsAdpcm ? ms_adpcm_coefs(fmt) : AdpcmCoefs{};
+  for (std::uint64_t at = 0; at < n && !sink.full(); at += f.align) {
+    ByteSpan block = data.subspan(at, std::min<std::uint64_t>(f.align, n - at));
+    buffer.clear();
+    if (f.tag == kMsAdpcm)
+      ms_adpcm_block_into(block, f.channels, coefs, buffer);
+    else
+      ima_adpcm_block_into(block, f.channels, buffer);
+    sink.put(buffer);
+  }
+  return sink.take();
+}
+
+Result<Pcm> to_pcm_checked(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact) {
+  auto f = read_format(fmt);
+  if (!f) return f.take_error();
+  switch (f->tag) {
+    case kPcm: return linear_pcm(*f, data);
+    case kFloat: return float_pcm(*f, data);
     case kAlaw:
-    case kMulaw: {
-      if (bits != 8) return unsupported_bits(bits, tag);
-      if (too_large(n)) return err(kSoundTooLarge);
-      const auto& table = tag == kAlaw ? kAlawTable : kUlawTable;
-      return convert(n, channels, keep, rate, [d, &table](std::uint64_t i) { return table[d[i]]; });
-    }
+    case kMulaw: return companded(*f, data);
     case kMsAdpcm:
     case kImaAdpcm:
-    case kGsm: {
-      std::uint64_t total = 0;
-      if (tag == kGsm) {
-        if (channels != 1) return err(fmt::format("unsupported WAV coding ({})", codec_name(tag)));
-        total = n / gsm::kBlockBytes * gsm::kBlockSamples;
-      } else {
-        if (bits != 4) return unsupported_bits(bits, tag);
-        const bool ms = tag == kMsAdpcm;
-        if (align < (ms ? 7u : 4u) * channels)
-          return err(ms ? "MS ADPCM block too small" : "IMA ADPCM block too small");
-        auto per_block = ms ? ms_adpcm_block_samples : ima_adpcm_block_samples;
-        total = n / align * per_block(align, channels) + per_block(n % align, channels);
-      }
-      std::optional<std::uint64_t> limit;
-      if (fact) limit = std::uint64_t{*fact} * keep;
-      BlockSink sink(total, channels, keep, limit, rate);
-      if (too_large(sink.size())) return err(kSoundTooLarge);
-      sink.start();
-      std::vector<std::int16_t> buffer;
-      if (tag == kGsm) {
-        gsm::Decoder decoder;
-        buffer.resize(gsm::kBlockSamples);
-        for (std::uint64_t at = 0; at + gsm::kBlockBytes <= n && !sink.full(); at += gsm::kBlockBytes) {
-          decoder.block(d + at, buffer.data());
-          sink.put(buffer);
-        }
-      } else {
-        const AdpcmCoefs coefs = tag == kMsAdpcm ? ms_adpcm_coefs(fmt) : AdpcmCoefs{};
-        for (std::uint64_t at = 0; at < n && !sink.full(); at += align) {
-          ByteSpan block = data.subspan(at, std::min<std::uint64_t>(align, n - at));
-          buffer.clear();
-          if (tag == kMsAdpcm)
-            ms_adpcm_block_into(block, channels, coefs, buffer);
-          else
-            ima_adpcm_block_into(block, channels, buffer);
-          sink.put(buffer);
-        }
-      }
-      return sink.take();
-    }
+    case kGsm: return block_coded(*f, fmt, data, fact);
     case kMpeg:
-    case kMp3:
-      return mp3(data);
-    default:
-      return err(fmt::format("unsupported WAV coding ({})", codec_name(tag)));
+    case kMp3: return mp3(data);
+    default: return err(fmt::format("unsupported WAV coding ({})", codec_name(f->tag)));
   }
 }
 
@@ -332,16 +362,20 @@ Result<Parts> parts(ByteSpan file) {
   out.big_endian = id_is(file, 0, "RIFX");
   if (n < 20) return err("no fmt chunk");
   bool have_fmt = false, have_data = false;
+  Reader r(file);
   std::uint64_t at = 12;
-  while (at <= n && n - at >= 8) {
-    const std::uint8_t* h = file.data() + at;
-    const std::uint64_t size = out.big_endian ? load_u32be(h + 4) : load_u32le(h + 4);
-    const std::uint64_t body = at + 8;
-    const std::uint64_t room = n - body;
+  // The walk ends when the next chunk would start past the end (the seek
+  // fails) or its header does not fit.
+  while (r.seek(at) && r.remaining() >= 8) {
+    const ByteSpan id = r.take(4);
+    const std::uint64_t size = out.big_endian ? r.u32be() : r.u32le();
+    const std::uint64_t body = r.pos();
+    const std::uint64_t room = r.remaining();
+    const ByteSpan chunk = r.rest().first(static_cast<std::size_t>(std::min(size, room)));
     std::uint64_t usable = size;
-    if (id_is(file, at, "fmt ")) {
-      if (!have_fmt && size >= 16 && room >= 16) {
-        out.fmt.assign(file.data() + body, file.data() + body + std::min(size, room));
+    if (id_is(id, 0, "fmt ")) {
+      if (!have_fmt && chunk.size() >= 16) {
+        out.fmt.assign(chunk.begin(), chunk.end());
         if (out.big_endian) {
           std::uint8_t* f = out.fmt.data();
           for (int off : {0, 2, 12, 14}) std::reverse(f + off, f + off + 2);
@@ -353,16 +387,15 @@ Result<Parts> parts(ByteSpan file) {
         }
         have_fmt = true;
       }
-    } else if (id_is(file, at, "fact")) {
-      if (size >= 4 && room >= 4)
-        out.fact = out.big_endian ? load_u32be(file.data() + body) : load_u32le(file.data() + body);
-    } else if (id_is(file, at, "data")) {
+    } else if (id_is(id, 0, "fact")) {
+      if (chunk.size() >= 4) out.fact = out.big_endian ? r.u32be() : r.u32le();
+    } else if (id_is(id, 0, "data")) {
       // A size never filled in (0 or all ones) means "to the end of the file",
       // unless what follows looks like the next chunk's id.
       if ((size == 0 || size == 0xFFFFFFFF) && room != 0 && (room < 4 || !looks_like_id(file, body)))
         usable = room;
       if (!have_data) {
-        out.data = file.subspan(body, std::min(usable, room));
+        out.data = r.rest().first(static_cast<std::size_t>(std::min(usable, room)));
         have_data = true;
       }
     }
@@ -390,26 +423,28 @@ Result<Aiff> aiff(ByteSpan file) {
   std::uint32_t rate = 0;
   std::array<std::uint8_t, 4> compression = {'N', 'O', 'N', 'E'};
   ByteSpan ssnd;
+  Reader r(file);
   std::uint64_t at = 12;
-  while (at <= n && n - at >= 8) {
-    const std::uint8_t* h = file.data() + at;
-    const std::uint64_t size = load_u32be(h + 4);
-    const std::uint64_t body = at + 8;
-    const std::uint64_t room = n - body;
-    const std::uint8_t* b = file.data() + body;
-    if (id_is(file, at, "COMM") && size >= 18 && room >= 18) {
+  while (r.seek(at) && r.remaining() >= 8) {
+    const ByteSpan id = r.take(4);
+    const std::uint64_t size = r.u32be();
+    const std::uint64_t body = r.pos();
+    const std::uint64_t room = r.remaining();
+    if (id_is(id, 0, "COMM") && size >= 18 && room >= 18) {
       have_comm = true;
-      channels = load_u16be(b);
-      sample_size = load_u16be(b + 6);
-      const int exponent = load_u16be(b + 8) & 0x7FFF;
-      const std::uint64_t mantissa = std::uint64_t{load_u32be(b + 10)} << 32 | load_u32be(b + 14);
-      const double r = std::round(std::ldexp(static_cast<double>(mantissa), exponent - 16446));
-      rate = std::isnan(r) || r <= 0 ? 0 : r >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(r);
+      channels = r.u16be();
+      r.skip(4);  // sample frames
+      sample_size = r.u16be();
+      // The rate is an 80-bit extended float: sign and exponent, 64-bit mantissa.
+      const int exponent = r.u16be() & 0x7FFF;
+      const std::uint64_t mantissa = r.u64be();
+      const double v = std::round(std::ldexp(static_cast<double>(mantissa), exponent - 16446));
+      rate = std::isnan(v) || v <= 0 ? 0 : v >= 4294967295.0 ? 0xFFFFFFFFu : static_cast<std::uint32_t>(v);
       compression = {'N', 'O', 'N', 'E'};
-      if (aifc && size >= 22 && room >= 22) std::memcpy(compression.data(), b + 18, 4);
-    } else if (id_is(file, at, "SSND") && size >= 8 && room >= 8) {
+      if (aifc && size >= 22 && room >= 22) r.copy(compression.data(), 4);
+    } else if (id_is(id, 0, "SSND") && size >= 8 && room >= 8) {
       have_ssnd = true;
-      const std::uint64_t start = std::min(body + 8 + load_u32be(b), n);
+      const std::uint64_t start = std::min(body + 8 + r.u32be(), n);
       const std::uint64_t end = body + std::min(size, room);
       ssnd = start < end ? file.subspan(start, end - start) : ByteSpan{};
     }

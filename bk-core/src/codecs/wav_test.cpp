@@ -6,7 +6,7 @@
 #include <cmath>
 #include <limits>
 
-#include "codecs/sound_testing.h"
+#include "testing/sound.h"
 
 namespace bk_core::wav {
 namespace {

@@ -4,11 +4,12 @@
 #include <cstring>
 
 #include "codecs/pcx.h"
+#include "text.h"
 
 namespace bk_core::formats {
 namespace {
 
-bool is_record_space(char c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
+bool is_record_space(char32_t c) { return c == '\t' || c == '\n' || c == '\r' || c == ' '; }
 
 void append_latin1(std::string& out, std::uint8_t b) {
   if (b < 0x80) {
@@ -40,12 +41,7 @@ constexpr std::size_t kMarkerSize = sizeof kPortraitMarker - 1;
 
 }  // namespace
 
-std::string_view trim(std::string_view text) {
-  std::size_t b = 0, e = text.size();
-  while (b < e && is_record_space(text[b])) ++b;
-  while (e > b && is_record_space(text[e - 1])) --e;
-  return text.substr(b, e - b);
-}
+std::string_view trim(std::string_view text) { return text::trim_if(text, is_record_space); }
 
 std::string latin1(ByteSpan bytes) {
   std::string out;

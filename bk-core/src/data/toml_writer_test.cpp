@@ -4,8 +4,8 @@
 
 #include <fstream>
 
-#include "test_run.h"
-#include "test_toml.h"
+#include "testing/run.h"
+#include "testing/toml.h"
 
 namespace {
 using bk_core::toml_writer::Value;

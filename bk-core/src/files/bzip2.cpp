@@ -93,6 +93,15 @@ struct Stream {
     return nullptr;
   }
 
+  // What a block's header gives its symbol decoding.
+  struct Coding {
+    std::uint8_t used[256];  // the bytes the block uses, in order
+    unsigned alpha = 0;      // used bytes + RUNA/RUNB - 1 + end of block
+    std::uint32_t ntables = 0;
+    std::vector<std::uint8_t> selectors;  // table of each group of 50 symbols
+    Huff20 tables[6];
+  };
+
   const char* block() {
     // The symbol array is sized for the stream's level at its first block and
     // kept for later streams; every entry a block reads it has written first.
@@ -109,45 +118,65 @@ struct Stream {
     if (!b.bit(x)) return kEarly;
     if (x) return "BZip2: a randomised block (bzip2 0.9.0's), which is not supported";
     if (!b.bits(24, orig)) return kEarly;
+    Coding coding;
+    if (const char* e = read_used(coding)) return e;
+    if (const char* e = read_selectors(coding)) return e;
+    if (const char* e = read_tables(coding)) return e;
+    std::uint32_t counts[256] = {};
+    std::size_t nblock = 0;
+    if (const char* e = read_symbols(coding, counts, nblock)) return e;
+    if (orig >= nblock) return "BZip2: a bad start of block";
+    return unsort(orig, nblock, counts);
+  }
 
+  // The map of used bytes: 16 flags for ranges of 16, then 16 flags for each
+  // range present.
+  const char* read_used(Coding& c) {
     std::uint32_t groups;
     if (!b.bits(16, groups)) return kEarly;
-    std::uint8_t used[256];
     unsigned nused = 0;
     for (unsigned g = 0; g < 16; ++g) {
       if (!(groups & (0x8000u >> g))) continue;
       std::uint32_t m;
       if (!b.bits(16, m)) return kEarly;
       for (unsigned j = 0; j < 16; ++j)
-        if (m & (0x8000u >> j)) used[nused++] = static_cast<std::uint8_t>(g * 16 + j);
+        if (m & (0x8000u >> j)) c.used[nused++] = static_cast<std::uint8_t>(g * 16 + j);
     }
     if (nused == 0) return "BZip2: a block with no symbols";
-    const unsigned alpha = nused + 2;
+    c.alpha = nused + 2;
+    return nullptr;
+  }
 
-    std::uint32_t ntables, nsel;
-    if (!b.bits(3, ntables) || !b.bits(15, nsel)) return kEarly;
-    if (ntables < 2 || ntables > 6 || nsel == 0) return "BZip2: bad tables";
-    std::vector<std::uint8_t> sel(nsel);
+  // The number of tables and the move-to-front coded table selectors.
+  const char* read_selectors(Coding& c) {
+    std::uint32_t x, nsel;
+    if (!b.bits(3, c.ntables) || !b.bits(15, nsel)) return kEarly;
+    if (c.ntables < 2 || c.ntables > 6 || nsel == 0) return "BZip2: bad tables";
+    c.selectors.resize(nsel);
     std::uint8_t tmtf[6] = {0, 1, 2, 3, 4, 5};
     for (std::uint32_t i = 0; i < nsel; ++i) {
       unsigned j = 0;
       for (;;) {
         if (!b.bit(x)) return kEarly;
         if (!x) break;
-        if (++j >= ntables) return "BZip2: a bad table selector";
+        if (++j >= c.ntables) return "BZip2: a bad table selector";
       }
       std::uint8_t v = tmtf[j];
       std::memmove(tmtf + 1, tmtf, j);
       tmtf[0] = v;
-      sel[i] = v;
+      c.selectors[i] = v;
     }
+    return nullptr;
+  }
 
-    Huff20 tables[6];
-    for (unsigned t = 0; t < ntables; ++t) {
+  // Each table's code lengths, delta coded from a 5-bit start.
+  const char* read_tables(Coding& c) {
+    std::uint32_t x;
+    for (unsigned t = 0; t < c.ntables; ++t) {
       std::uint8_t lens[258];
       std::uint32_t len;
       if (!b.bits(5, len)) return kEarly;
-      for (unsigned s = 0; s < alpha; ++s) {
+      for (unsigned s = 0; s < c.alpha; ++s) {
         for (;;) {
           if (len < 1 || len > 20) return "BZip2: a bad code length";
           if (!b.bit(x)) return kEarly;
@@ -157,20 +186,24 @@ struct Stream {
         }
         lens[s] = static_cast<std::uint8_t>(len);
       }
-      tables[t].make(lens, alpha);
+      c.tables[t].make(lens, c.alpha);
     }
+    return nullptr;
+  }
 
+  // The symbols up to the end of block, undoing the move-to-front and the
+  // RUNA/RUNB run lengths into tt (the byte in each entry's low 8 bits);
+  // counts of each byte for the sort.
+  const char* read_symbols(const Coding& c, std::uint32_t (&counts)[256], std::size_t& nblock) {
     std::uint8_t mtf[256];
     for (unsigned i = 0; i < 256; ++i) mtf[i] = static_cast<std::uint8_t>(i);
-    std::uint32_t counts[256] = {};
-    std::size_t nblock = 0;
     std::uint64_t run = 0, weight = 1;
     std::uint32_t group_left = 0, next_sel = 0;
     const Huff20* h = nullptr;
     for (;;) {
       if (group_left == 0) {
-        if (next_sel >= nsel) return "BZip2: more symbols than tables";
-        h = &tables[sel[next_sel++]];
+        if (next_sel >= c.selectors.size()) return "BZip2: more symbols than tables";
+        h = &c.tables[c.selectors[next_sel++]];
         group_left = 50;
       }
       --group_left;
@@ -183,26 +216,29 @@ struct Stream {
         continue;
       }
       if (run) {
-        std::uint8_t c = used[mtf[0]];
+        std::uint8_t v = c.used[mtf[0]];
         if (run > tt_size - nblock) return kTooLong;
-        std::fill(tt + nblock, tt + nblock + run, c);
+        std::fill(tt + nblock, tt + nblock + run, v);
         nblock += run;
-        counts[c] += static_cast<std::uint32_t>(run);
+        counts[v] += static_cast<std::uint32_t>(run);
         run = 0;
       }
       weight = 1;
-      if (static_cast<unsigned>(s) == alpha - 1) break;
+      if (static_cast<unsigned>(s) == c.alpha - 1) return nullptr;
       if (nblock >= tt_size) return kTooLong;
       unsigned k = static_cast<unsigned>(s) - 1;
       std::uint8_t v = mtf[k];
       std::memmove(mtf + 1, mtf, k);
       mtf[0] = v;
-      std::uint8_t c = used[v];
-      tt[nblock++] = c;
-      counts[c]++;
+      std::uint8_t byte = c.used[v];
+      tt[nblock++] = byte;
+      counts[byte]++;
     }
-    if (orig >= nblock) return "BZip2: a bad start of block";
+  }
 
+  // Undoes the block sort (the chain of each entry's successor in the high 24
+  // bits) from the original row, then the initial run-length coding.
+  const char* unsort(std::uint32_t orig, std::size_t nblock, const std::uint32_t (&counts)[256]) {
     std::uint32_t cum[256];
     std::uint32_t sum = 0;
     for (unsigned i = 0; i < 256; ++i) {
@@ -214,7 +250,6 @@ struct Stream {
       tt[cum[c]++] |= static_cast<std::uint32_t>(i) << 8;
     }
 
-    // Follow the chain and undo the initial run-length coding.
     std::uint32_t at = tt[orig] >> 8;
     int last = -1;
     unsigned same = 0;

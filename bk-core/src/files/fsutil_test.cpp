@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <fstream>
 
-#include "test_run.h"
+#include "testing/run.h"
 
 namespace {
 namespace imp = bk_core::fsutil::imp;

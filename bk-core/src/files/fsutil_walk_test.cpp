@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "test_run.h"
+#include "testing/run.h"
 #include "files/fsutil.h"
 
 namespace {

@@ -35,24 +35,8 @@ std::optional<std::size_t> offset_of(std::string_view src, const toml::source_po
 // A text the way the reader quotes a found string: in double quotes, with
 // quotes, backslashes and control characters escaped.
 std::string quoted(std::string_view s) {
-  std::string o = "\"";
-  for (unsigned char c : s) {
-    switch (c) {
-      case '"': o += "\\\""; break;
-      case '\\': o += "\\\\"; break;
-      case '\n': o += "\\n"; break;
-      case '\r': o += "\\r"; break;
-      case '\t': o += "\\t"; break;
-      case 0: o += "\\0"; break;
-      default:
-        if (c < 0x20 || c == 0x7f)
-          o += fmt::format("\\u{{{:x}}}", c);
-        else
-          o.push_back(static_cast<char>(c));
-    }
-  }
-  o.push_back('"');
-  return o;
+  constexpr text::Escapes kQuoted{.named = std::string_view("\n\r\t\0", 4), .quotes = true, .c1 = false};
+  return "\"" + text::escaped(s, kQuoted) + "\"";
 }
 
 // What the reader says it found, for "invalid type" messages.
@@ -301,14 +285,10 @@ Result<Version> Version::parse(std::string_view text) {
     std::size_t dot = core.find('.', start);
     std::string_view piece = core.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
     if (piece.empty() || v.parts.size() == 4) return bad();
-    std::uint64_t n = 0;
-    for (char c : piece) {
-      if (c < '0' || c > '9') return bad();
-      unsigned d = static_cast<unsigned>(c - '0');
-      if (n > (UINT64_MAX - d) / 10) return bad();
-      n = n * 10 + d;
-    }
-    v.parts.push_back(n);
+    // No sign here: the core ends at the first "-" or "+".
+    auto n = text::parse_unsigned(piece);
+    if (!n) return bad();
+    v.parts.push_back(*n);
     if (dot == std::string_view::npos) break;
     start = dot + 1;
   }

@@ -10,7 +10,7 @@
 #include "files/inflate64.h"
 #include "files/ppmd8.h"
 #include "files/zip.h"
-#include "files/zip_testing.h"
+#include "testing/zip.h"
 
 #include <sys/resource.h>
 

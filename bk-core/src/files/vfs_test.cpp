@@ -8,12 +8,13 @@
 #include <mutex>
 #include <thread>
 
-#include "test_run.h"
+#include "testing/run.h"
 #include "assets.h"
 #include "freeset/mod.h"
 #include "files/fsutil.h"
 #include "codecs/png.h"
-#include "files/zip_testing.h"
+#include "testing/zip.h"
+#include "writer.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -39,10 +40,8 @@ Bytes png_of(std::uint32_t w, std::uint32_t h, std::uint8_t red = 200) {
 Bytes pcx_of(unsigned w, unsigned h) {
   Bytes b(128, 0);
   b[0] = 0x0A;
-  b[8] = static_cast<std::uint8_t>(w - 1);
-  b[9] = static_cast<std::uint8_t>((w - 1) >> 8);
-  b[10] = static_cast<std::uint8_t>(h - 1);
-  b[11] = static_cast<std::uint8_t>((h - 1) >> 8);
+  bk_core::store_u16le(b, 8, w - 1);
+  bk_core::store_u16le(b, 10, h - 1);
   return b;
 }
 

@@ -9,7 +9,7 @@
 #include "files/unpack.h"
 #include "files/fsutil.h"
 
-#include "files/zip_testing.h"
+#include "testing/zip.h"
 
 namespace {
 using bk_core::Bytes;

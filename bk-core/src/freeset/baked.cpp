@@ -19,7 +19,7 @@ namespace bk_core::freeset::baked {
 std::span<const File> table() { return {}; }
 
 std::optional<std::span<const std::uint8_t>> find(std::span<const File> files, std::string_view path) {
-  std::string key = bk_core::text::to_lower(path);
+  std::string key = path_key(path);
   std::replace(key.begin(), key.end(), '\\', '/');
   auto it = std::lower_bound(files.begin(), files.end(), key,
                              [](const File& f, const std::string& k) { return f.name < k; });
@@ -35,55 +35,38 @@ namespace bk_core::freeset::baked {
 namespace {
 
 std::optional<std::uint32_t> strict_u32(std::string_view w) {
-  if (!w.empty() && w[0] == '+') w.remove_prefix(1);
-  if (w.empty()) return std::nullopt;
-  std::uint64_t v = 0;
-  for (char c : w) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + static_cast<unsigned>(c - '0');
-    if (v > 0xFFFFFFFFull) return std::nullopt;
-  }
-  return static_cast<std::uint32_t>(v);
+  auto v = bk_core::text::parse_unsigned(w, UINT32_MAX);
+  if (!v) return std::nullopt;
+  return static_cast<std::uint32_t>(*v);
 }
 
 // Applies a "frame" text chunk (frame width, height and anchor) to the
 // animation; the walk stops at the first text chunk.
 void apply_frame_chunk(std::span<const std::uint8_t> png, Anim& a) {
   if (png.size() < 20) return;
-  std::size_t pos = 8;
-  for (;;) {
-    if (pos + 8 > png.size()) return;
-    const std::uint32_t len = load_u32be(png.data() + pos);
-    if (pos + 8 + static_cast<std::uint64_t>(len) > png.size()) return;
-    const std::uint8_t* type = png.data() + pos + 4;
-    if (std::memcmp(type, "tEXt", 4) == 0 && len > 0) {
-      const std::uint8_t* data = png.data() + pos + 8;
-      const void* zero = std::memchr(data, 0, len);
-      if (zero == data + 5 && std::memcmp(data, "frame", 5) == 0) {
-        std::string text = bk_core::text::utf8_lossy(
-            std::string_view(reinterpret_cast<const char*>(data + 6), len - 6));
-        std::vector<std::uint32_t> nums;
-        std::size_t i = 0;
-        while (i < text.size()) {
-          while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-          std::size_t start = i;
-          while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
-          if (i > start)
-            if (auto v = strict_u32(std::string_view(text).substr(start, i - start))) nums.push_back(*v);
-        }
-        if (nums.size() == 4 && nums[2] <= 240 && nums[3] <= 240 && a.views != 0) {
-          a.w = nums[0];
-          a.h = nums[1];
-          a.cx = 240 - nums[2];
-          a.cy = 240 - nums[3];
-        }
-      }
-      return;
+  png::walk_chunks(png, [&a](std::string_view type, ByteSpan data) {
+    if (type != "tEXt" || data.empty()) return true;
+    const auto* zero = static_cast<const std::uint8_t*>(std::memchr(data.data(), 0, data.size()));
+    if (zero != data.data() + 5 || std::memcmp(data.data(), "frame", 5) != 0) return false;
+    std::string text = bk_core::text::utf8_lossy(
+        std::string_view(reinterpret_cast<const char*>(data.data() + 6), data.size() - 6));
+    std::vector<std::uint32_t> nums;
+    std::size_t i = 0;
+    while (i < text.size()) {
+      while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+      std::size_t start = i;
+      while (i < text.size() && !std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+      if (i > start)
+        if (auto v = strict_u32(std::string_view(text).substr(start, i - start))) nums.push_back(*v);
     }
-    const std::size_t next = pos + 12 + len;
-    if (next + 12 > png.size()) return;
-    pos = next;
-  }
+    if (nums.size() == 4 && nums[2] <= 240 && nums[3] <= 240 && a.views != 0) {
+      a.w = nums[0];
+      a.h = nums[1];
+      a.cx = 240 - nums[2];
+      a.cy = 240 - nums[3];
+    }
+    return false;
+  });
 }
 
 }  // namespace

@@ -7,61 +7,35 @@
 
 #include "codecs/flc.h"
 #include "freeset/mod.h"
+#include "testing/png.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
 
 namespace {
 
-void chunk(Bytes& out, const char* type, const Bytes& data) {
-  auto put32 = [&](std::uint32_t v) {
-    for (int i = 3; i >= 0; --i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-  };
-  put32(static_cast<std::uint32_t>(data.size()));
-  std::size_t start = out.size();
-  out.insert(out.end(), type, type + 4);
-  out.insert(out.end(), data.begin(), data.end());
-  put32(static_cast<std::uint32_t>(crc32(0, out.data() + start, static_cast<uInt>(out.size() - start))));
-}
-
 // An 8-bit palette PNG of the given indices, with optional text chunks
 // before the image data.
 Bytes palette_png(std::uint32_t w, std::uint32_t h, const Bytes& idx, const std::vector<Bytes>& texts = {}) {
-  Bytes out = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-  Bytes ihdr = {0, 0, 0, 0, 0, 0, 0, 0, 8, 3, 0, 0, 0};
-  for (int i = 0; i < 4; ++i) {
-    ihdr[i] = static_cast<std::uint8_t>(w >> (24 - 8 * i));
-    ihdr[4 + i] = static_cast<std::uint8_t>(h >> (24 - 8 * i));
-  }
-  chunk(out, "IHDR", ihdr);
-  for (const auto& t : texts) chunk(out, "tEXt", t);
-  Bytes plte;
+  bk_core::testing::PngParts p;
+  p.width = w;
+  p.height = h;
+  p.colour = 3;
+  p.text_before = texts;
   for (int i = 0; i < 16; ++i) {
-    plte.push_back(static_cast<std::uint8_t>(i * 16));
-    plte.push_back(static_cast<std::uint8_t>(255 - i * 16));
-    plte.push_back(7);
+    p.plte.push_back(static_cast<std::uint8_t>(i * 16));
+    p.plte.push_back(static_cast<std::uint8_t>(255 - i * 16));
+    p.plte.push_back(7);
   }
-  chunk(out, "PLTE", plte);
-  Bytes raw;
   for (std::uint32_t y = 0; y < h; ++y) {
-    raw.push_back(0);
-    raw.insert(raw.end(), idx.begin() + y * w, idx.begin() + (y + 1) * w);
+    p.filtered.push_back(0);
+    p.filtered.insert(p.filtered.end(), idx.begin() + y * w, idx.begin() + (y + 1) * w);
   }
-  uLongf len = compressBound(static_cast<uLong>(raw.size()));
-  Bytes z(len);
-  compress(z.data(), &len, raw.data(), static_cast<uLong>(raw.size()));
-  z.resize(len);
-  chunk(out, "IDAT", z);
-  chunk(out, "IEND", {});
-  return out;
+  p.level = Z_DEFAULT_COMPRESSION;
+  return bk_core::testing::make_png(p);
 }
 
-Bytes text_chunk(const std::string& keyword, const std::string& text) {
-  Bytes b(keyword.begin(), keyword.end());
-  b.push_back(0);
-  b.insert(b.end(), text.begin(), text.end());
-  return b;
-}
+using bk_core::testing::png_text;
 
 // A sheet of views x frames tiles of w x h, every tile filled with its own index.
 Bytes grid(std::uint32_t w, std::uint32_t h, std::uint32_t views, std::uint32_t frames) {
@@ -101,7 +75,7 @@ TEST(BakedSheet, CutsTilesViewByView) {
 }
 
 TEST(BakedSheet, FrameChunkSetsSizeAndAnchor) {
-  auto sheet = palette_png(19, 4 * 18, grid(19, 18, 4, 1), {text_chunk("frame", " 19\t18 x 4 16 ")});
+  auto sheet = palette_png(19, 4 * 18, grid(19, 18, 4, 1), {png_text("frame", " 19\t18 x 4 16 ")});
   auto file = baked::flc_from_sheet(sheet, "flics/animals/x.flc", anim(30, 30, 4, 1));
   ASSERT_TRUE(file);
   const Bytes& f = *file;
@@ -114,13 +88,13 @@ TEST(BakedSheet, FrameChunkSetsSizeAndAnchor) {
   // A third number above 240, an entry without views, or a text chunk of
   // another keyword first leaves the manifest's sizes: the 19 x 18 sheet
   // then does not fit a 30 x 30 grid and the sprite is left to be drawn.
-  auto far = palette_png(19, 72, grid(19, 18, 4, 1), {text_chunk("frame", "19 18 241 16")});
+  auto far = palette_png(19, 72, grid(19, 18, 4, 1), {png_text("frame", "19 18 241 16")});
   EXPECT_FALSE(baked::flc_from_sheet(far, "x.flc", anim(30, 30, 4, 1)));
-  auto plain = palette_png(19, 18, grid(19, 18, 1, 1), {text_chunk("frame", "19 18 4 16")});
+  auto plain = palette_png(19, 18, grid(19, 18, 1, 1), {png_text("frame", "19 18 4 16")});
   EXPECT_FALSE(baked::flc_from_sheet(plain, "x.flc", anim(30, 30, 0, 1)));
-  auto other = palette_png(19, 72, grid(19, 18, 4, 1), {text_chunk("Title", "x"), text_chunk("frame", "19 18 4 16")});
+  auto other = palette_png(19, 72, grid(19, 18, 4, 1), {png_text("Title", "x"), png_text("frame", "19 18 4 16")});
   EXPECT_FALSE(baked::flc_from_sheet(other, "x.flc", anim(30, 30, 4, 1)));
-  auto five = palette_png(19, 72, grid(19, 18, 4, 1), {text_chunk("frame", "19 18 4 16 1")});
+  auto five = palette_png(19, 72, grid(19, 18, 4, 1), {png_text("frame", "19 18 4 16 1")});
   EXPECT_FALSE(baked::flc_from_sheet(five, "x.flc", anim(30, 30, 4, 1)));
 }
 

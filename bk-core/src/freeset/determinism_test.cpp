@@ -1,9 +1,11 @@
 // Every file of the free set that the program can make comes out with the
 // same bytes on every run and in every build type: the digests below were
 // taken from a Release build and are checked by the sanitiser (Debug) build
-// of the suite as well.
+// of the suite as well. scripts/freeset-digests.sh makes them anew.
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <cstdlib>
 #include <map>
 
 #include "freeset/manifest.h"
@@ -70,9 +72,23 @@ TEST(Determinism, SameBytesTwiceAndAcrossBuilds) {
   s.add("scene", scene());
   EXPECT_EQ(scene(), scene());
 
-  // Taken from a Release build; a Debug or sanitiser build must agree.
+  // For scripts/freeset-digests.sh: the digests as computed, one group a line.
+  if (const char* out = std::getenv("BK_DIGESTS_OUT")) {
+    FILE* f = std::fopen(out, "w");
+    ASSERT_TRUE(f) << out;
+    for (const auto& [group, d] : first)
+      std::fprintf(f, "%s %016llx\n", group.c_str(), static_cast<unsigned long long>(d.h));
+    std::fprintf(f, "scene %016llx\n", static_cast<unsigned long long>(s.h));
+    std::fclose(f);
+  }
+
+  // Written by scripts/freeset-digests.sh, which rewrites every line between
+  // the markers; a Debug or sanitiser build must agree.
+  // BEGIN DIGESTS
+  // Made by a Release build: GNU 12.2.0, -O2 -DNDEBUG.
   EXPECT_EQ(first["fonts"].h, 0xd0007da2cb3c1b49ull) << std::hex << first["fonts"].h;
-  EXPECT_EQ(first["text"].h, 0x039d3224015bf8a9ull) << std::hex << first["text"].h;
   EXPECT_EQ(first["sounds"].h, 0x001edc9388669b8dull) << std::hex << first["sounds"].h;
+  EXPECT_EQ(first["text"].h, 0x039d3224015bf8a9ull) << std::hex << first["text"].h;
   EXPECT_EQ(s.h, 0xa9f40414bda2a38cull) << std::hex << s.h;
+  // END DIGESTS
 }

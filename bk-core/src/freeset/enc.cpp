@@ -5,25 +5,10 @@
 
 #include "freeset/util.h"
 #include "codecs/pcx.h"
+#include "writer.h"
 
 namespace bk_core::freeset::enc {
 namespace {
-
-void put16(Bytes& out, std::size_t at, std::uint32_t v) {
-  out[at] = static_cast<std::uint8_t>(v);
-  out[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-void put32(Bytes& out, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-void push16(Bytes& out, std::uint32_t v) {
-  out.push_back(static_cast<std::uint8_t>(v));
-  out.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void push32(Bytes& out, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-void push_text(Bytes& out, const char* s) { out.insert(out.end(), s, s + std::strlen(s)); }
 
 void brun_row(Bytes& out, const std::uint8_t* row, std::size_t w) {
   out.push_back(0);
@@ -55,8 +40,8 @@ void brun_row(Bytes& out, const std::uint8_t* row, std::size_t w) {
 }
 
 void sub_chunk(Bytes& out, std::uint16_t type, const Bytes& data) {
-  push32(out, static_cast<std::uint32_t>(data.size() + 6));
-  push16(out, type);
+  put_u32le(out, static_cast<std::uint32_t>(data.size() + 6));
+  put_u16le(out, type);
   out.insert(out.end(), data.begin(), data.end());
 }
 
@@ -73,7 +58,7 @@ Bytes delta_flc(std::span<const std::uint8_t> previous, std::span<const std::uin
                 std::uint32_t height) {
   Bytes out;
   out.reserve(256);
-  push16(out, 0);
+  put_u16le(out, 0);
   std::uint32_t pending = 0, lines = 0;
   const std::size_t w = width, pairs = w / 2;
   Bytes packets;
@@ -86,10 +71,10 @@ Bytes delta_flc(std::span<const std::uint8_t> previous, std::span<const std::uin
     }
     while (pending > 0) {
       std::uint32_t n = std::min<std::uint32_t>(pending, 16000);
-      push16(out, static_cast<std::uint16_t>(-static_cast<std::int32_t>(n)));
+      put_u16le(out, static_cast<std::uint16_t>(-static_cast<std::int32_t>(n)));
       pending -= n;
     }
-    if (w % 2 == 1 && a[w - 1] != b[w - 1]) push16(out, 0x8000u | b[w - 1]);
+    if (w % 2 == 1 && a[w - 1] != b[w - 1]) put_u16le(out, 0x8000u | b[w - 1]);
     packets.clear();
     std::uint32_t count = 0;
     std::size_t k = 0;
@@ -122,11 +107,11 @@ Bytes delta_flc(std::span<const std::uint8_t> previous, std::span<const std::uin
       }
       ++count;
     }
-    push16(out, count);
+    put_u16le(out, count);
     out.insert(out.end(), packets.begin(), packets.end());
     ++lines;
   }
-  put16(out, 0, lines);
+  store_u16le(out, 0, lines);
   return out;
 }
 
@@ -145,21 +130,21 @@ Bytes flc(const Anim& anim, std::span<const std::uint8_t, 768> palette, const st
       order.push_back(&frames[v * F]);
     }
   }
-  put16(out, 4, 0xAF12);
-  put16(out, 6, static_cast<std::uint32_t>(passed));
-  put16(out, 8, anim.w);
-  put16(out, 10, anim.h);
-  put16(out, 12, 8);
-  put32(out, 16, anim.speed);
+  store_u16le(out, 4, 0xAF12);
+  store_u16le(out, 6, static_cast<std::uint32_t>(passed));
+  store_u16le(out, 8, anim.w);
+  store_u16le(out, 10, anim.h);
+  store_u16le(out, 12, 8);
+  store_u32le(out, 16, anim.speed);
   if (anim.views > 0) {
-    put16(out, 96, anim.views);
-    put16(out, 98, anim.frames);
-    put16(out, 100, anim.cx);
-    put16(out, 102, anim.cy);
-    put16(out, 104, 480);
-    put16(out, 106, 480);
-    put16(out, 108, anim.ms);
-    put16(out, 112, anim.mask);
+    store_u16le(out, 96, anim.views);
+    store_u16le(out, 98, anim.frames);
+    store_u16le(out, 100, anim.cx);
+    store_u16le(out, 102, anim.cy);
+    store_u16le(out, 104, 480);
+    store_u16le(out, 106, 480);
+    store_u16le(out, 108, anim.ms);
+    store_u16le(out, 112, anim.mask);
   }
   Bytes colour(4 + 768);
   colour[0] = 1;
@@ -180,12 +165,12 @@ Bytes flc(const Anim& anim, std::span<const std::uint8_t, 768> palette, const st
       else sub_chunk(out, 15, run);
       chunks = 1;
     }
-    put32(out, at, static_cast<std::uint32_t>(out.size() - at));
-    put16(out, at + 4, 0xF1FA);
-    put16(out, at + 6, chunks);
+    store_u32le(out, at, static_cast<std::uint32_t>(out.size() - at));
+    store_u16le(out, at + 4, 0xF1FA);
+    store_u16le(out, at + 6, chunks);
     prev = cur;
   }
-  put32(out, 0, static_cast<std::uint32_t>(out.size()));
+  store_u32le(out, 0, static_cast<std::uint32_t>(out.size()));
   return out;
 }
 
@@ -196,14 +181,14 @@ Bytes bmp24(const assets::Rgba& p) {
   Bytes out(54 + image, 0);
   out[0] = 'B';
   out[1] = 'M';
-  put32(out, 2, static_cast<std::uint32_t>(image + 54));
-  put32(out, 10, 54);
-  put32(out, 14, 40);
-  put32(out, 18, p.width);
-  put32(out, 22, p.height);
-  put16(out, 26, 1);
-  put16(out, 28, 24);
-  put32(out, 34, static_cast<std::uint32_t>(image));
+  store_u32le(out, 2, static_cast<std::uint32_t>(image + 54));
+  store_u32le(out, 10, 54);
+  store_u32le(out, 14, 40);
+  store_u32le(out, 18, p.width);
+  store_u32le(out, 22, p.height);
+  store_u16le(out, 26, 1);
+  store_u16le(out, 28, 24);
+  store_u32le(out, 34, static_cast<std::uint32_t>(image));
   if (image == 0) return out;
   for (std::size_t y = 0; y < h; ++y) {
     const std::uint8_t* src = p.pixels.data() + (h - 1 - y) * w * 4;
@@ -221,8 +206,8 @@ Bytes tga32(const assets::Rgba& p) {
   const std::size_t n = static_cast<std::size_t>(p.width) * p.height;
   Bytes out(18 + 4 * n, 0);
   out[2] = 2;
-  put16(out, 12, p.width);
-  put16(out, 14, p.height);
+  store_u16le(out, 12, p.width);
+  store_u16le(out, 14, p.height);
   out[16] = 32;
   out[17] = 0x28;
   for (std::size_t i = 0; i < n; ++i) {
@@ -240,22 +225,22 @@ Bytes wav(std::uint32_t rate, std::span<const float> samples) {
   const std::uint32_t data = static_cast<std::uint32_t>(samples.size() * 2);
   Bytes out;
   out.reserve(44 + data);
-  push_text(out, "RIFF");
-  push32(out, data + 36);
-  push_text(out, "WAVEfmt ");
-  push32(out, 16);
-  push16(out, 1);
-  push16(out, 1);
-  push32(out, rate);
-  push32(out, rate * 2);
-  push16(out, 2);
-  push16(out, 16);
-  push_text(out, "data");
-  push32(out, data);
+  put_text(out, "RIFF");
+  put_u32le(out, data + 36);
+  put_text(out, "WAVEfmt ");
+  put_u32le(out, 16);
+  put_u16le(out, 1);
+  put_u16le(out, 1);
+  put_u32le(out, rate);
+  put_u32le(out, rate * 2);
+  put_u16le(out, 2);
+  put_u16le(out, 16);
+  put_text(out, "data");
+  put_u32le(out, data);
   for (float x : samples) {
     float c = std::isnan(x) ? x : std::min(std::max(x, -1.0f), 1.0f);
     std::int16_t v = util::sat<std::int16_t>(c * 32000.0f);
-    push16(out, static_cast<std::uint16_t>(v));
+    put_u16le(out, static_cast<std::uint16_t>(v));
   }
   return out;
 }

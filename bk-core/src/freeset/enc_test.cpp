@@ -8,7 +8,7 @@
 #include <fstream>
 
 #include "codecs/flc.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;

@@ -5,17 +5,14 @@
 
 #include "freeset/embed.h"
 #include "freeset/util.h"
+#include "text.h"
 
 namespace bk_core::freeset {
 namespace {
 
 bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 
-std::string_view trim_ascii(std::string_view s) {
-  while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
-  while (!s.empty() && is_space(s.back())) s.remove_suffix(1);
-  return s;
-}
+bool is_space32(char32_t c) { return c < 0x80 && is_space(static_cast<char>(c)); }
 
 std::vector<std::string_view> split_single(std::string_view line) {
   std::vector<std::string_view> words;
@@ -79,16 +76,9 @@ std::optional<std::pair<std::string, std::vector<std::string>>> split_tail(std::
   return std::make_pair(std::move(name), std::move(tail));
 }
 
+// A count or size: an unsigned decimal that fits 32 bits, 0 when it does not read.
 std::uint32_t num(std::string_view word) {
-  if (!word.empty() && word[0] == '+') word.remove_prefix(1);
-  if (word.empty()) return 0;
-  std::uint64_t v = 0;
-  for (char c : word) {
-    if (c < '0' || c > '9') return 0;
-    v = v * 10 + static_cast<unsigned>(c - '0');
-    if (v > 0xFFFFFFFFull) return 0;
-  }
-  return static_cast<std::uint32_t>(v);
+  return static_cast<std::uint32_t>(bk_core::text::parse_unsigned(word, UINT32_MAX).value_or(0));
 }
 
 std::optional<Rgb> parse_key(std::string_view word) {
@@ -120,133 +110,115 @@ std::string pack_path(const Entry& e) {
   return "gfx/" + e.name;
 }
 
-Manifest Manifest::parse(std::string_view text) {
-  Manifest m;
-  bool picture_open = false;  // the last entry appended is a P and no line has ended it
-  std::size_t pos = 0;
-  while (pos <= text.size()) {
-    std::size_t nl = text.find('\n', pos);
-    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
-    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
-    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    if (line.empty() || line[0] == '#' || trim_ascii(line).empty()) continue;
-    if (line.size() >= 2 && line[0] == ' ' && line[1] == ' ') {
-      auto w = split_runs(line);
-      if (w.size() != 6 || !picture_open || m.entries.empty()) continue;
-      auto* pic = std::get_if<Picture>(&m.entries.back().item);
-      if (!pic) continue;
-      Comp c;
-      c.x = static_cast<float>(num(w[0]));
-      c.y = static_cast<float>(num(w[1]));
-      c.w = static_cast<float>(num(w[2]));
-      c.h = static_cast<float>(num(w[3]));
-      c.shape = static_cast<std::uint8_t>(w[4][0]);
-      c.style = static_cast<std::uint8_t>(w[5][0]);
-      c.level = w[5].size() >= 2 ? static_cast<std::uint8_t>(static_cast<std::uint8_t>(w[5][1]) - 48) : 1;
-      pic->comps.push_back(c);
-      continue;
-    }
-    const char kind = line[0];
-    std::optional<Item> item;
-    std::string name;
-    auto take = [&](std::size_t k) {
-      auto r = split_tail(line, k);
-      if (!r) return std::vector<std::string>{};
-      name = std::move(r->first);
-      return std::move(r->second);
-    };
-    switch (kind) {
-      case 'P': {
-        auto t = take(5);
-        if (t.empty()) break;
-        Picture p;
-        p.w = num(t[0]);
-        p.h = num(t[1]);
-        p.key = parse_key(t[2]);
-        p.full = t[3] == "full";
-        item = std::move(p);
-        break;
-      }
-      case 'A': {
-        auto t = take(2);
-        if (t.empty()) break;
-        item = AlphaSheet{num(t[0]), num(t[1]), std::nullopt};
-        break;
-      }
-      case 'L': {
-        auto t = take(2);
-        if (t.empty()) break;
-        item = PaletteSheet{num(t[0]), num(t[1])};
-        break;
-      }
-      case 'F': {
-        auto t = take(9);
-        if (t.empty()) break;
-        Anim a;
-        a.w = num(t[0]);
-        a.h = num(t[1]);
-        a.views = num(t[2]);
-        a.frames = std::max<std::uint32_t>(num(t[3]), 1);
-        a.cx = num(t[4]);
-        a.cy = num(t[5]);
-        a.ms = num(t[6]);
-        a.mask = num(t[7]);
-        a.speed = std::max<std::uint32_t>(num(t[8]), 1);
-        item = a;
-        break;
-      }
-      case 'T':
-        name = std::string(line.size() > 2 ? line.substr(2) : std::string_view{});
-        item = Texture{};
-        break;
-      case 'G': {
-        auto t = take(2);
-        if (t.empty()) break;
-        item = Overlay{num(t[0]), num(t[1])};
-        break;
-      }
-      case 'W': {
-        auto t = take(1);
-        if (t.empty()) break;
-        item = Sound{parse_secs(t[0])};
-        break;
-      }
-      case 'K': {
-        std::string_view rest = line.size() > 2 ? line.substr(2) : std::string_view{};
-        std::size_t sp = rest.find(' ');
-        KeyText k;
-        if (sp == std::string_view::npos) {
-          name = std::string(rest);
-          k.keys.emplace_back();
-        } else {
-          name = std::string(rest.substr(0, sp));
-          std::string_view list = rest.substr(sp + 1);
-          for (;;) {
-            std::size_t bar = list.find('|');
-            k.keys.emplace_back(list.substr(0, bar));
-            if (bar == std::string_view::npos) break;
-            list.remove_prefix(bar + 1);
-          }
-        }
-        item = std::move(k);
-        break;
-      }
-      default:
-        break;
-    }
-    if (!item) {
-      picture_open = false;
-      continue;
-    }
-    picture_open = kind == 'P';
-    m.entries.push_back(Entry{std::move(name), std::move(*item)});
-  }
+std::string path_key(std::string_view path) { return bk_core::text::to_lower(path); }
 
-  // Alpha sheets find their pictures by name.
+namespace {
+
+// A component line of the picture above it: "  x y w h shape style[level]".
+std::optional<Comp> parse_comp(std::string_view line) {
+  auto w = split_runs(line);
+  if (w.size() != 6) return std::nullopt;
+  Comp c;
+  c.x = static_cast<float>(num(w[0]));
+  c.y = static_cast<float>(num(w[1]));
+  c.w = static_cast<float>(num(w[2]));
+  c.h = static_cast<float>(num(w[3]));
+  c.shape = static_cast<std::uint8_t>(w[4][0]);
+  c.style = static_cast<std::uint8_t>(w[5][0]);
+  c.level = w[5].size() >= 2 ? static_cast<std::uint8_t>(static_cast<std::uint8_t>(w[5][1]) - 48) : 1;
+  return c;
+}
+
+// A K line: "K name key|key|...", or a name alone for one empty key.
+KeyText key_text(std::string_view line, std::string& name) {
+  std::string_view rest = line.size() > 2 ? line.substr(2) : std::string_view{};
+  std::size_t sp = rest.find(' ');
+  KeyText k;
+  if (sp == std::string_view::npos) {
+    name = std::string(rest);
+    k.keys.emplace_back();
+    return k;
+  }
+  name = std::string(rest.substr(0, sp));
+  std::string_view list = rest.substr(sp + 1);
+  for (;;) {
+    std::size_t bar = list.find('|');
+    k.keys.emplace_back(list.substr(0, bar));
+    if (bar == std::string_view::npos) break;
+    list.remove_prefix(bar + 1);
+  }
+  return k;
+}
+
+// An entry line: its kind letter, the name, then the kind's fields. Nothing
+// for an unknown kind or too few fields; `name` is set with the item.
+std::optional<Item> parse_item(std::string_view line, std::string& name) {
+  auto take = [&](std::size_t k) {
+    auto r = split_tail(line, k);
+    if (!r) return std::vector<std::string>{};
+    name = std::move(r->first);
+    return std::move(r->second);
+  };
+  // The width and height that end an A, L or G line.
+  auto size = [&]() -> std::optional<std::pair<std::uint32_t, std::uint32_t>> {
+    auto t = take(2);
+    if (t.empty()) return std::nullopt;
+    return std::make_pair(num(t[0]), num(t[1]));
+  };
+  switch (line[0]) {
+    case 'P': {
+      auto t = take(5);
+      if (t.empty()) return std::nullopt;
+      Picture p;
+      p.w = num(t[0]);
+      p.h = num(t[1]);
+      p.key = parse_key(t[2]);
+      p.full = t[3] == "full";
+      return p;
+    }
+    case 'A':
+      if (auto s = size()) return AlphaSheet{s->first, s->second, std::nullopt};
+      return std::nullopt;
+    case 'L':
+      if (auto s = size()) return PaletteSheet{s->first, s->second};
+      return std::nullopt;
+    case 'F': {
+      auto t = take(9);
+      if (t.empty()) return std::nullopt;
+      Anim a;
+      a.w = num(t[0]);
+      a.h = num(t[1]);
+      a.views = num(t[2]);
+      a.frames = std::max<std::uint32_t>(num(t[3]), 1);
+      a.cx = num(t[4]);
+      a.cy = num(t[5]);
+      a.ms = num(t[6]);
+      a.mask = num(t[7]);
+      a.speed = std::max<std::uint32_t>(num(t[8]), 1);
+      return a;
+    }
+    case 'T':
+      name = std::string(line.size() > 2 ? line.substr(2) : std::string_view{});
+      return Texture{};
+    case 'G':
+      if (auto s = size()) return Overlay{s->first, s->second};
+      return std::nullopt;
+    case 'W': {
+      auto t = take(1);
+      if (t.empty()) return std::nullopt;
+      return Sound{parse_secs(t[0])};
+    }
+    case 'K': return key_text(line, name);
+    default: return std::nullopt;
+  }
+}
+
+// Alpha sheets find their pictures by name.
+void link_alpha_sheets(std::vector<Entry>& entries) {
   std::unordered_map<std::string, std::size_t> by_name;
-  by_name.reserve(m.entries.size());
-  for (std::size_t i = 0; i < m.entries.size(); ++i) by_name[lower(m.entries[i].name)] = i;
-  for (auto& e : m.entries) {
+  by_name.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) by_name[lower(entries[i].name)] = i;
+  for (auto& e : entries) {
     auto* a = std::get_if<AlphaSheet>(&e.item);
     if (!a) continue;
     std::string key = lower(e.name);
@@ -256,23 +228,58 @@ Manifest Manifest::parse(std::string_view text) {
     auto it = by_name.find(key);
     if (it != by_name.end()) a->base = it->second;
   }
+}
 
+// Every pack path (an alpha sheet without its picture has none), sorted, and
+// the map from each path's key to what produces it.
+void file_pack_paths(Manifest& m) {
   m.map.reserve(m.entries.size() + TEXT_FILES.size());
   m.files.reserve(m.entries.size() + TEXT_FILES.size());
   for (std::size_t i = 0; i < m.entries.size(); ++i) {
     const auto& e = m.entries[i];
     if (auto* a = std::get_if<AlphaSheet>(&e.item); a && !a->base) continue;
     std::string p = pack_path(e);
-    m.map[lower(p)] = Source{Source::Kind::Entry, i};
+    m.map[path_key(p)] = Source{Source::Kind::Entry, i};
     m.files.push_back(std::move(p));
   }
   for (std::size_t i = 0; i < TEXT_FILES.size(); ++i) {
     std::string name(TEXT_FILES[i]);
     std::string path = (lower(name).ends_with(".ttf") ? "fonts/" : "text/") + name;
-    m.map[lower(path)] = Source{Source::Kind::Text, i};
+    m.map[path_key(path)] = Source{Source::Kind::Text, i};
     m.files.push_back(std::move(path));
   }
   std::sort(m.files.begin(), m.files.end());
+}
+
+}  // namespace
+
+Manifest Manifest::parse(std::string_view text) {
+  Manifest m;
+  bool picture_open = false;  // the last entry appended is a P and no line has ended it
+  std::size_t pos = 0;
+  while (pos <= text.size()) {
+    std::size_t nl = text.find('\n', pos);
+    std::string_view line = text.substr(pos, nl == std::string_view::npos ? std::string_view::npos : nl - pos);
+    pos = nl == std::string_view::npos ? text.size() + 1 : nl + 1;
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line[0] == '#' || bk_core::text::trim_if(line, is_space32).empty()) continue;
+    if (line.size() >= 2 && line[0] == ' ' && line[1] == ' ') {
+      auto* pic = picture_open && !m.entries.empty() ? std::get_if<Picture>(&m.entries.back().item) : nullptr;
+      if (!pic) continue;
+      if (auto c = parse_comp(line)) pic->comps.push_back(*c);
+      continue;
+    }
+    std::string name;
+    std::optional<Item> item = parse_item(line, name);
+    if (!item) {
+      picture_open = false;
+      continue;
+    }
+    picture_open = line[0] == 'P';
+    m.entries.push_back(Entry{std::move(name), std::move(*item)});
+  }
+  link_alpha_sheets(m.entries);
+  file_pack_paths(m);
   return m;
 }
 

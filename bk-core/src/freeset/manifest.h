@@ -118,7 +118,7 @@ inline constexpr std::array<std::string_view, 34> TEXT_FILES = {
 struct Manifest {
   std::vector<Entry> entries;                      // in manifest order
   std::vector<std::string> files;                  // every pack path, sorted by bytes
-  std::unordered_map<std::string, Source> map;     // lower-case pack path -> source
+  std::unordered_map<std::string, Source> map;     // path_key(pack path) -> source
 
   // Reads a manifest text; malformed lines are skipped, so there is no failure.
   static Manifest parse(std::string_view text);
@@ -142,5 +142,11 @@ std::optional<Rgb> parse_key(std::string_view word);
 
 // The entry's path inside the free pack.
 std::string pack_path(const Entry& entry);
+
+// The key under which the free set files a path and finds it again: the full
+// Unicode lower case, the rule every path of the system follows. Pack paths
+// and classic names are ASCII, so a key is their ASCII lower case; a caller's
+// path goes through the same rule before it is looked up.
+std::string path_key(std::string_view path);
 
 }  // namespace bk_core::freeset

@@ -9,7 +9,7 @@
 #include <set>
 #include <sstream>
 
-#include "test_run.h"
+#include "testing/run.h"
 #include "text.h"
 
 using namespace bk_core::freeset;

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <unordered_map>
 
-#include "text.h"
 #include "freeset/baked.h"
 #include "freeset/embed.h"
 #include "freeset/sound.h"
@@ -128,9 +127,8 @@ std::uint32_t theme_of(std::string_view p) {
 
 std::optional<Bytes> read(std::string_view path) {
   const Manifest& m = manifest();
-  // Callers may pass any letter case; pack paths are compared in the full
-  // Unicode lower case, like every other path of the system.
-  auto it = m.map.find(bk_core::text::to_lower(path));
+  // Callers may pass any letter case.
+  auto it = m.map.find(path_key(path));
   if (it == m.map.end()) return std::nullopt;
   if (it->second.kind == Source::Kind::Text) return read_text_file(it->second.index);
   return read_entry(m, it->second.index);
@@ -153,14 +151,14 @@ Result<Written> write_all(const std::filesystem::path& dir) {
 }
 
 std::optional<Expected> reference(std::string_view classic_path) {
-  std::string key = bk_core::text::to_lower(classic_path);
+  std::string key = path_key(classic_path);
   std::replace(key.begin(), key.end(), '\\', '/');
   // The first entry of each lower-case name, built once.
   static const std::unordered_map<std::string, std::size_t> first = [] {
     std::unordered_map<std::string, std::size_t> f;
     const auto& entries = manifest().entries;
     f.reserve(entries.size());
-    for (std::size_t i = 0; i < entries.size(); ++i) f.emplace(util::lower(entries[i].name), i);
+    for (std::size_t i = 0; i < entries.size(); ++i) f.emplace(path_key(entries[i].name), i);
     return f;
   }();
   auto found = first.find(key);

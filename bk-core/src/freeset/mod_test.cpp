@@ -7,7 +7,7 @@
 
 #include "freeset/baked.h"
 #include "freeset/embed.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
@@ -72,6 +72,20 @@ TEST(FreeSet, ReadFixedFilesAndCase) {
   EXPECT_FALSE(read("Interface/TitleBASE.pcx"));  // a classic path, not a pack path
   EXPECT_FALSE(read("text/nothing.txt"));
   EXPECT_FALSE(read(""));
+}
+
+TEST(FreeSet, PathsAreFiledAndFoundByOneRule) {
+  const Manifest& m = manifest();
+  EXPECT_EQ(m.map.size(), m.files.size());
+  for (const auto& f : m.files) EXPECT_EQ(m.map.count(path_key(f)), 1u) << f;
+  // Pack paths are ASCII; a caller's path is lowered by the same full Unicode
+  // rule, so a KELVIN SIGN meets the "k" it lowers to and a dotted capital I
+  // (lowered to "i" and a combining dot) meets nothing.
+  EXPECT_EQ(path_key("GFX/Interface/X.PNG"), "gfx/interface/x.png");
+  EXPECT_EQ(read("fonts/\u212Alepto__.ttf"), read("fonts/klepto__.ttf"));
+  EXPECT_FALSE(read("text/themes/championship/robin fa\u0130rway.pro"));
+  EXPECT_TRUE(read("TEXT/THEMES/CHAMPIONSHIP/ROBIN FAIRWAY.PRO"));
+  EXPECT_TRUE(reference("BLDG.PCX"));
 }
 
 TEST(FreeSet, Reference) {

@@ -153,112 +153,117 @@ Recipe recipe(std::string_view name) {
   return Recipe::Chime;
 }
 
-Bytes make(std::string_view name, float secs) {
-  const std::uint32_t seed = name_seed(name);
-  const std::string_view f = file_of(name);
-  const float G = clampf(secs, 0.15f, 2.0f);
-  switch (recipe(name)) {
-    case Recipe::Ambience: {
-      Mix m = Mix::make(seed, clampf(secs, 4.0f, 8.0f));
-      const float T = static_cast<float>(m.buf.size()) / kRateF;
-      m.noise(0.0f, T, 0.05f, 0.03f, 0.3f);
-      const int pairs = 2 * static_cast<int>(util::sat<std::int32_t>(T));
-      for (int b = 0; b < pairs; ++b) {
-        const float t = std::fmod(static_cast<float>(b) * 0.47f + static_cast<float>(seed % 7) * 0.1f, T - 0.4f);
-        const float fr = static_cast<float>(2600u + 900u * ((seed + 7u * static_cast<std::uint32_t>(b)) % 5u));
-        m.tone(t, 0.08f, fr, fr * 1.25f, {1.0f}, 0.12f);
-        m.tone(t + 0.1f, 0.07f, fr * 1.1f, fr * 0.9f, {1.0f}, 0.1f);
-      }
-      return std::move(m).out();
-    }
-    case Recipe::Melody: {
-      const float L = clampf(secs, 0.6f, 3.0f);
-      Mix m = Mix::make(seed, L);
-      const bool minor = has(f, {"down", "winter", "bad"});
-      float w[4];
-      std::size_t wn;
-      if (has(f, {"harp", "guitar"})) {
-        w[0] = 1.0f, w[1] = 0.5f, w[2] = 0.25f, wn = 3;
-      } else if (has(f, {"steel"})) {
-        w[0] = 1.0f, w[1] = 0.0f, w[2] = 0.6f, w[3] = 0.3f, wn = 4;
-      } else {
-        w[0] = 1.0f, w[1] = 0.3f, w[2] = 0.1f, wn = 3;
-      }
-      int N = util::sat<std::int32_t>(L / 0.18f);
-      if (N < 4) N = 3;
-      N = std::min(N, 10);
-      const int a = static_cast<int>(seed % 5);
-      const float Nf = static_cast<float>(N);
-      for (int i = 0; i <= N - 2; ++i) {
-        const int d = minor ? a + 5 - MELODY[i] : MELODY[i] + a - 2;
-        const float p = pitch(d);
-        m.tone_n((static_cast<float>(i) * L) / Nf, samples(0.35f), p, p, w, wn, 0.3f);
-      }
-      const float o = (static_cast<float>(N - 1) * L) / Nf;
-      const std::uint32_t chord = samples(L - o);
-      const int notes[3] = {a - 2, minor ? a : a + 2, minor ? a + 3 : a + 5};
-      for (int d : notes) {
-        const float p = pitch(d);
-        m.tone_n(o, chord, p, p, w, wn, 0.18f);
-      }
-      return std::move(m).out();
-    }
-    case Recipe::Voice: {
-      const float D = clampf(secs, 0.3f, 2.2f);
-      Mix m = Mix::make(seed, D);
-      const float base = (f.starts_with("f") || has(f, {"female", "fm", "princess", "model", "singer", "vexley"}))
-                             ? 230.0f
-                             : 120.0f;
-      float mood = 1.0f;
-      if (has(f, {"dislike"})) mood = 0.75f;
-      else if (has(f, {"happy", "lovely", "success", "good", "like", "yes", "celeb"})) mood = 1.3f;
-      else if (has(f, {"sad", "bad", "fail", "no", "ugly", "tired"})) mood = 0.75f;
-      int S = util::sat<std::int32_t>(D / 0.17f);
-      if (S < 3) S = 2;
-      S = std::min(S, 12);
-      const float Sf = static_cast<float>(S);
-      const float P = (static_cast<float>(seed % 9) * 0.02f + 1.0f) * base;
-      const std::uint32_t Ls = util::sat<std::uint32_t>((D / Sf) * 0.9f * kRateF);
-      const float glide = (std::min(mood, 1.2f) * 0.06f + 0.97f) - 0.03f;
-      const bool rasp = has(f, {"mad", "hard"});
-      for (int i = 0; i < S; ++i) {
-        const float pt = (static_cast<float>((seed >> i) % 5u) * 0.04f + 1.0f) *
-                         ((static_cast<float>(i) / Sf * (mood - 1.0f) + 1.0f) * P);
-        const float* fm = FORMANTS[(seed >> (2 * i)) & 3u];
-        float w[12];
-        for (int k = 1; k <= 12; ++k) {
-          const float kp = static_cast<float>(k) * pt;
-          const float q2 = (kp - fm[1]) / 300.0f;
-          const float q1 = (kp - fm[0]) / 250.0f;
-          w[k - 1] = 0.5f / (q2 * q2 + 1.0f) + 0.9f / (q1 * q1 + 1.0f);
-        }
-        const float start = (static_cast<float>(i) * D) / Sf;
-        if (Ls > 0) m.tone_n(start, Ls, pt, glide * pt, w, 12, 0.22f);
-        if (rasp && samples(start) < m.buf.size()) m.noise(start, 0.04f, 0.1f, 0.5f, 0.2f);
-      }
-      return std::move(m).out();
-    }
-    case Recipe::Applause: {
-      const float B = clampf(secs, 1.5f, 3.0f);
-      Mix m = Mix::make(seed, B);
-      const int claps = util::sat<std::int32_t>(60.0f * B);
-      for (int i = 0; i < claps; ++i) {
-        const float j = std::fabs(m.white()) * 0.02f;
-        const float t = std::min(j + static_cast<float>(i) / 60.0f, B - 0.05f);
-        m.noise(t, 0.03f, std::max(1.0f - t / B, 0.1f) * 0.25f, 0.6f, 0.05f);
-      }
-      return std::move(m).out();
-    }
-    case Recipe::Engine: {
-      Mix m = Mix::make(seed, clampf(secs, 0.6f, 2.0f));
-      m.tone(0.0f, static_cast<float>(m.buf.size()) / kRateF, 70.0f, 90.0f, {1.0f, 0.7f, 0.5f, 0.3f, 0.2f}, 0.4f);
-      return std::move(m).out();
-    }
-    default:
-      break;
+namespace {
+
+// Pairs of high chirps over soft noise, four to eight seconds.
+Bytes ambience(std::uint32_t seed, float secs) {
+  Mix m = Mix::make(seed, clampf(secs, 4.0f, 8.0f));
+  const float T = static_cast<float>(m.buf.size()) / kRateF;
+  m.noise(0.0f, T, 0.05f, 0.03f, 0.3f);
+  const int pairs = 2 * static_cast<int>(util::sat<std::int32_t>(T));
+  for (int b = 0; b < pairs; ++b) {
+    const float t = std::fmod(static_cast<float>(b) * 0.47f + static_cast<float>(seed % 7) * 0.1f, T - 0.4f);
+    const float fr = static_cast<float>(2600u + 900u * ((seed + 7u * static_cast<std::uint32_t>(b)) % 5u));
+    m.tone(t, 0.08f, fr, fr * 1.25f, {1.0f}, 0.12f);
+    m.tone(t + 0.1f, 0.07f, fr * 1.1f, fr * 0.9f, {1.0f}, 0.1f);
   }
+  return std::move(m).out();
+}
+
+// A short tune on the scale, ended by a chord; minor for sad names.
+Bytes melody(std::uint32_t seed, std::string_view f, float secs) {
+  const float L = clampf(secs, 0.6f, 3.0f);
+  Mix m = Mix::make(seed, L);
+  const bool minor = has(f, {"down", "winter", "bad"});
+  float w[4];
+  std::size_t wn;
+  if (has(f, {"harp", "guitar"})) {
+    w[0] = 1.0f, w[1] = 0.5f, w[2] = 0.25f, wn = 3;
+  } else if (has(f, {"steel"})) {
+    w[0] = 1.0f, w[1] = 0.0f, w[2] = 0.6f, w[3] = 0.3f, wn = 4;
+  } else {
+    w[0] = 1.0f, w[1] = 0.3f, w[2] = 0.1f, wn = 3;
+  }
+  int N = util::sat<std::int32_t>(L / 0.18f);
+  if (N < 4) N = 3;
+  N = std::min(N, 10);
+  const int a = static_cast<int>(seed % 5);
+  const float Nf = static_cast<float>(N);
+  for (int i = 0; i <= N - 2; ++i) {
+    const int d = minor ? a + 5 - MELODY[i] : MELODY[i] + a - 2;
+    const float p = pitch(d);
+    m.tone_n((static_cast<float>(i) * L) / Nf, samples(0.35f), p, p, w, wn, 0.3f);
+  }
+  const float o = (static_cast<float>(N - 1) * L) / Nf;
+  const std::uint32_t chord = samples(L - o);
+  const int notes[3] = {a - 2, minor ? a : a + 2, minor ? a + 3 : a + 5};
+  for (int d : notes) {
+    const float p = pitch(d);
+    m.tone_n(o, chord, p, p, w, wn, 0.18f);
+  }
+  return std::move(m).out();
+}
+
+// Babble: syllables of harmonics shaped by vowel formants, pitched by voice
+// and mood.
+Bytes voice(std::uint32_t seed, std::string_view f, float secs) {
+  const float D = clampf(secs, 0.3f, 2.2f);
+  Mix m = Mix::make(seed, D);
+  const float base = (f.starts_with("f") || has(f, {"female", "fm", "princess", "model", "singer", "vexley"}))
+                         ? 230.0f
+                         : 120.0f;
+  float mood = 1.0f;
+  if (has(f, {"dislike"})) mood = 0.75f;
+  else if (has(f, {"happy", "lovely", "success", "good", "like", "yes", "celeb"})) mood = 1.3f;
+  else if (has(f, {"sad", "bad", "fail", "no", "ugly", "tired"})) mood = 0.75f;
+  int S = util::sat<std::int32_t>(D / 0.17f);
+  if (S < 3) S = 2;
+  S = std::min(S, 12);
+  const float Sf = static_cast<float>(S);
+  const float P = (static_cast<float>(seed % 9) * 0.02f + 1.0f) * base;
+  const std::uint32_t Ls = util::sat<std::uint32_t>((D / Sf) * 0.9f * kRateF);
+  const float glide = (std::min(mood, 1.2f) * 0.06f + 0.97f) - 0.03f;
+  const bool rasp = has(f, {"mad", "hard"});
+  for (int i = 0; i < S; ++i) {
+    const float pt = (static_cast<float>((seed >> i) % 5u) * 0.04f + 1.0f) *
+                     ((static_cast<float>(i) / Sf * (mood - 1.0f) + 1.0f) * P);
+    const float* fm = FORMANTS[(seed >> (2 * i)) & 3u];
+    float w[12];
+    for (int k = 1; k <= 12; ++k) {
+      const float kp = static_cast<float>(k) * pt;
+      const float q2 = (kp - fm[1]) / 300.0f;
+      const float q1 = (kp - fm[0]) / 250.0f;
+      w[k - 1] = 0.5f / (q2 * q2 + 1.0f) + 0.9f / (q1 * q1 + 1.0f);
+    }
+    const float start = (static_cast<float>(i) * D) / Sf;
+    if (Ls > 0) m.tone_n(start, Ls, pt, glide * pt, w, 12, 0.22f);
+    if (rasp && samples(start) < m.buf.size()) m.noise(start, 0.04f, 0.1f, 0.5f, 0.2f);
+  }
+  return std::move(m).out();
+}
+
+Bytes applause(std::uint32_t seed, float secs) {
+  const float B = clampf(secs, 1.5f, 3.0f);
+  Mix m = Mix::make(seed, B);
+  const int claps = util::sat<std::int32_t>(60.0f * B);
+  for (int i = 0; i < claps; ++i) {
+    const float j = std::fabs(m.white()) * 0.02f;
+    const float t = std::min(j + static_cast<float>(i) / 60.0f, B - 0.05f);
+    m.noise(t, 0.03f, std::max(1.0f - t / B, 0.1f) * 0.25f, 0.6f, 0.05f);
+  }
+  return std::move(m).out();
+}
+
+Bytes engine(std::uint32_t seed, float secs) {
+  Mix m = Mix::make(seed, clampf(secs, 0.6f, 2.0f));
+  m.tone(0.0f, static_cast<float>(m.buf.size()) / kRateF, 70.0f, 90.0f, {1.0f, 0.7f, 0.5f, 0.3f, 0.2f}, 0.4f);
+  return std::move(m).out();
+}
+
+// The short effects, G seconds long at most.
+Bytes effect(Recipe r, std::uint32_t seed, std::string_view f, float G) {
   Mix m = Mix::make(seed, G);
-  switch (recipe(name)) {
+  switch (r) {
     case Recipe::ClubHit:
       m.noise(0.0f, 0.02f, 0.9f, 0.9f, 0.02f);
       m.tone(0.0f, 0.05f, 1800.0f, 1200.0f, {1.0f, 0.3f}, 0.4f);
@@ -322,6 +327,22 @@ Bytes make(std::string_view name, float secs) {
     }
   }
   return std::move(m).out();
+}
+
+}  // namespace
+
+Bytes make(std::string_view name, float secs) {
+  const std::uint32_t seed = name_seed(name);
+  const std::string_view f = file_of(name);
+  const Recipe r = recipe(name);
+  switch (r) {
+    case Recipe::Ambience: return ambience(seed, secs);
+    case Recipe::Melody: return melody(seed, f, secs);
+    case Recipe::Voice: return voice(seed, f, secs);
+    case Recipe::Applause: return applause(seed, secs);
+    case Recipe::Engine: return engine(seed, secs);
+    default: return effect(r, seed, f, clampf(secs, 0.15f, 2.0f));
+  }
 }
 
 std::optional<std::string> alias(std::string_view stem) {

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "freeset/util.h"
+#include "writer.h"
 
 namespace bk_core::freeset::text {
 namespace {
@@ -606,20 +607,16 @@ Bytes top10() {
       {"Hana Chipshot", "Cliffside Greens", 2600},  {"Milo Roughly", "Somewhere Nice", 1800},
   };
   Bytes out(10 * 156, 0);
-  auto put32 = [&](std::size_t at, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) out[at + i] = static_cast<std::uint8_t>(v >> (8 * i));
-  };
   for (std::uint32_t row = 0; row < 10; ++row) {
     std::size_t base = row * 156;
     put_text(out, base, rows[row].golfer, 63);
     put_text(out, base + 64, rows[row].course, 63);
-    put32(base + 128, rows[row].score);
-    put32(base + 132, rows[row].score / 10);
-    put32(base + 136, 10 - row);
+    store_u32le(out, base + 128, rows[row].score);
+    store_u32le(out, base + 132, rows[row].score / 10);
+    store_u32le(out, base + 136, 10 - row);
     std::uint16_t v = static_cast<std::uint16_t>((row / 3) ^ 3);
-    out[base + 150] = static_cast<std::uint8_t>(v);
-    out[base + 151] = static_cast<std::uint8_t>(v >> 8);
-    put32(base + 152, 0xFFFFFFFFu);
+    store_u16le(out, base + 150, v);
+    store_u32le(out, base + 152, 0xFFFFFFFFu);
   }
   return out;
 }

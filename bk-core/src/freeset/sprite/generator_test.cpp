@@ -13,7 +13,7 @@
 #include "freeset/sprite/drawers.h"
 #include "freeset/sprite/sprite.h"
 #include "freeset/util.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;

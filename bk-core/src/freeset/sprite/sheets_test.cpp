@@ -10,7 +10,7 @@
 #include "freeset/manifest.h"
 #include "freeset/util.h"
 #include "freeset/sprite/sprite.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;

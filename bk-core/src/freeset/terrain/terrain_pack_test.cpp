@@ -16,7 +16,7 @@
 #include "freeset/mod.h"
 #include "freeset/terrain/recipes.h"
 #include "freeset/terrain/terrain.h"
-#include "test_run.h"
+#include "testing/run.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;

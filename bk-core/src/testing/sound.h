@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "result.h"
+#include "writer.h"
 
 namespace bk_core::sound_testing {
 
@@ -18,15 +19,9 @@ inline Bytes vector_file(const std::string& name) {
   return Bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
 }
 
-inline void put_le(Bytes& b, std::uint64_t v, int n) {
-  for (int i = 0; i < n; ++i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-inline void put_be(Bytes& b, std::uint64_t v, int n) {
-  for (int i = n - 1; i >= 0; --i) b.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
-}
-inline void put_id(Bytes& b, const char* id) {
-  for (int i = 0; i < 4; ++i) b.push_back(static_cast<std::uint8_t>(id[i]));
-}
+using bk_core::put_be;
+using bk_core::put_le;
+inline void put_id(Bytes& b, const char* id) { put_text(b, std::string_view(id, 4)); }
 inline Bytes cat(std::initializer_list<Bytes> parts) {
   Bytes out;
   for (const auto& p : parts) out.insert(out.end(), p.begin(), p.end());

@@ -9,17 +9,10 @@
 #include <vector>
 
 #include "result.h"
+#include "writer.h"
 
 namespace bk_core::testing {
 
-inline void put16(Bytes& b, unsigned v) {
-  b.push_back(static_cast<std::uint8_t>(v));
-  b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-inline void put32(Bytes& b, std::uint32_t v) {
-  put16(b, v & 0xFFFF);
-  put16(b, v >> 16);
-}
 
 struct ZipItem {
   std::string name;
@@ -36,23 +29,23 @@ inline Bytes build_zip(const std::vector<ZipItem>& items) {
     std::uint32_t off = static_cast<std::uint32_t>(out.size());
     for (Bytes* b : {&out, &central}) {
       bool c = b == &central;
-      put32(*b, c ? 0x02014B50 : 0x04034B50);
-      if (c) put16(*b, 20);
-      put16(*b, 20);
-      put16(*b, it.flags);
-      put16(*b, it.method);
-      put32(*b, 0);  // time, date
-      put32(*b, 0);  // CRC-32 (never checked)
-      put32(*b, static_cast<std::uint32_t>(it.data.size()));
-      put32(*b, it.size);
-      put16(*b, static_cast<unsigned>(it.name.size()));
-      put16(*b, 0);
+      put_u32le(*b, c ? 0x02014B50 : 0x04034B50);
+      if (c) put_u16le(*b, 20);
+      put_u16le(*b, 20);
+      put_u16le(*b, it.flags);
+      put_u16le(*b, it.method);
+      put_u32le(*b, 0);  // time, date
+      put_u32le(*b, 0);  // CRC-32 (never checked)
+      put_u32le(*b, static_cast<std::uint32_t>(it.data.size()));
+      put_u32le(*b, it.size);
+      put_u16le(*b, static_cast<unsigned>(it.name.size()));
+      put_u16le(*b, 0);
       if (c) {
-        put16(*b, 0);
-        put16(*b, 0);
-        put16(*b, 0);
-        put32(*b, 0);
-        put32(*b, off);
+        put_u16le(*b, 0);
+        put_u16le(*b, 0);
+        put_u16le(*b, 0);
+        put_u32le(*b, 0);
+        put_u32le(*b, off);
       }
       b->insert(b->end(), it.name.begin(), it.name.end());
       if (!c) b->insert(b->end(), it.data.begin(), it.data.end());
@@ -60,13 +53,13 @@ inline Bytes build_zip(const std::vector<ZipItem>& items) {
   }
   std::uint32_t cd = static_cast<std::uint32_t>(out.size());
   out.insert(out.end(), central.begin(), central.end());
-  put32(out, 0x06054B50);
-  put32(out, 0);
-  put16(out, static_cast<unsigned>(items.size()));
-  put16(out, static_cast<unsigned>(items.size()));
-  put32(out, static_cast<std::uint32_t>(central.size()));
-  put32(out, cd);
-  put16(out, 0);
+  put_u32le(out, 0x06054B50);
+  put_u32le(out, 0);
+  put_u16le(out, static_cast<unsigned>(items.size()));
+  put_u16le(out, static_cast<unsigned>(items.size()));
+  put_u32le(out, static_cast<std::uint32_t>(central.size()));
+  put_u32le(out, cd);
+  put_u16le(out, 0);
   return out;
 }
 

@@ -7,23 +7,15 @@
 
 #include "assets.h"
 #include "result.h"
+#include "writer.h"
 
 namespace bk_core::flc::sample {
-
-inline void put16(Bytes& b, std::size_t at, std::uint32_t v) {
-  b[at] = static_cast<std::uint8_t>(v);
-  b[at + 1] = static_cast<std::uint8_t>(v >> 8);
-}
-inline void put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  put16(b, at, v & 0xFFFF);
-  put16(b, at + 2, v >> 16);
-}
 
 // A sub-chunk: size (the real one unless given), type, payload.
 inline Bytes sub(std::uint16_t type, const Bytes& payload, std::optional<std::uint32_t> size = std::nullopt) {
   Bytes b(6);
-  put32(b, 0, size ? *size : static_cast<std::uint32_t>(6 + payload.size()));
-  put16(b, 4, type);
+  store_u32le(b, 0, size ? *size : static_cast<std::uint32_t>(6 + payload.size()));
+  store_u16le(b, 4, type);
   b.insert(b.end(), payload.begin(), payload.end());
   return b;
 }
@@ -56,39 +48,39 @@ class Builder {
   Builder(std::uint32_t w, std::uint32_t h, std::uint32_t frames, std::uint16_t magic = 0xAF12,
           std::uint32_t speed = 50)
       : data_(128, 0) {
-    put16(data_, 4, magic);
-    put16(data_, 6, frames);
-    put16(data_, 8, w);
-    put16(data_, 10, h);
-    put16(data_, 12, 8);
-    put32(data_, 16, speed);
+    store_u16le(data_, 4, magic);
+    store_u16le(data_, 6, frames);
+    store_u16le(data_, 8, w);
+    store_u16le(data_, 10, h);
+    store_u16le(data_, 12, 8);
+    store_u32le(data_, 16, speed);
   }
   Builder& views(std::uint32_t views, std::uint32_t per_view, std::uint32_t left, std::uint32_t top,
                  std::uint32_t cw = 480, std::uint32_t ch = 480, std::uint32_t mask = 15) {
-    put16(data_, 96, views);
-    put16(data_, 98, per_view);
-    put16(data_, 100, left);
-    put16(data_, 102, top);
-    put16(data_, 104, cw);
-    put16(data_, 106, ch);
-    put16(data_, 112, mask);
+    store_u16le(data_, 96, views);
+    store_u16le(data_, 98, per_view);
+    store_u16le(data_, 100, left);
+    store_u16le(data_, 102, top);
+    store_u16le(data_, 104, cw);
+    store_u16le(data_, 106, ch);
+    store_u16le(data_, 112, mask);
     return *this;
   }
   // A frame chunk holding the given sub-chunks (the declared count may differ).
   Builder& frame(const std::vector<Bytes>& subs, std::optional<std::uint16_t> declared = std::nullopt) {
     Bytes f(16, 0);
     for (const auto& s : subs) f.insert(f.end(), s.begin(), s.end());
-    put32(f, 0, static_cast<std::uint32_t>(f.size()));
-    put16(f, 4, 0xF1FA);
-    put16(f, 6, declared ? *declared : static_cast<std::uint16_t>(subs.size()));
+    store_u32le(f, 0, static_cast<std::uint32_t>(f.size()));
+    store_u16le(f, 4, 0xF1FA);
+    store_u16le(f, 6, declared ? *declared : static_cast<std::uint16_t>(subs.size()));
     data_.insert(data_.end(), f.begin(), f.end());
     return *this;
   }
   // Any other top-level chunk.
   Builder& chunk(std::uint16_t type, const Bytes& payload) {
     Bytes c(6, 0);
-    put32(c, 0, static_cast<std::uint32_t>(6 + payload.size()));
-    put16(c, 4, type);
+    store_u32le(c, 0, static_cast<std::uint32_t>(6 + payload.size()));
+    store_u16le(c, 4, type);
     c.insert(c.end(), payload.begin(), payload.end());
     data_.insert(data_.end(), c.begin(), c.end());
     return *this;
@@ -96,7 +88,7 @@ class Builder {
   Bytes& raw() { return data_; }
   Bytes bytes() const {
     Bytes b = data_;
-    put32(b, 0, static_cast<std::uint32_t>(b.size()));
+    store_u32le(b, 0, static_cast<std::uint32_t>(b.size()));
     return b;
   }
 

@@ -1,4 +1,6 @@
-// Test support: runs the built bktool binary and captures what it did.
+// Test support: temporary folders, whole-file reads and writes, shell
+// commands (the independent tools tests compare against) and runs of the
+// built bktool binary.
 #pragma once
 
 #include <sys/resource.h>
@@ -11,7 +13,10 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "result.h"
 
 namespace bktool::testing {
 
@@ -29,6 +34,41 @@ inline std::string slurp(const std::filesystem::path& p) {
   s << f.rdbuf();
   return s.str();
 }
+
+inline void write_file(const std::filesystem::path& p, std::string_view bytes) {
+  std::ofstream f(p, std::ios::binary);
+  f.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+inline void write_file(const std::filesystem::path& p, const bk_core::Bytes& bytes) {
+  write_file(p, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
+}
+
+// A shell command's exit status (-1 when it could not run or was ended by a
+// signal) and standard output.
+struct Shell {
+  int status = -1;
+  std::string out;
+};
+
+inline Shell shell(const std::string& command) {
+  Shell r;
+  FILE* p = ::popen(command.c_str(), "r");
+  if (!p) return r;
+  char buf[65536];
+  std::size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+  const int st = ::pclose(p);
+  if (st != -1 && WIFEXITED(st)) r.status = WEXITSTATUS(st);
+  return r;
+}
+
+// Standard output of a shell command, whatever its status.
+inline std::string capture(const std::string& command) { return shell(command).out; }
+
+// True when the tool is on the PATH. The suite's independent tools are
+// installed by scripts/deps.sh --tests: a missing one is a failure, never a
+// reason to skip.
+inline bool have(const std::string& tool) { return shell("command -v '" + tool + "' >/dev/null 2>&1").status == 0; }
 
 // A fresh empty folder under the system's temporary folder, removed at exit
 // of the scope that owns it.
