@@ -201,8 +201,8 @@ TEST(Records, ManyTinyLinesInLittleMemory) {
     dta += "a,\n";
     story += "x\r\n";
   }
-  put(t / "big.dta", dta);
-  put(t / "big.txt", story);
+  write_file(t / "big.dta", dta);
+  write_file(t / "big.txt", story);
   auto base = run_bktool({"dta", t / "missing.dta"});
   for (const char* cmd : {"dta", "story"}) {
     auto r = run_bktool({"sh", "-c", "exec \"$0\" \"$1\" \"$2\" >/dev/null", BKTOOL_PATH, cmd,
