@@ -28,6 +28,19 @@ Colour state_colour(const Colour& colour, std::uint8_t state) {
   }
 }
 
+Ink disc_ink(const Colour& colour, std::uint8_t state) {
+  const Colour K = state_colour(colour, state);
+  // A lit button keeps the ink of its plain look.
+  const Colour& base = state == 1 ? colour : K;
+  Ink r{kCreamInk, 0.45f};
+  if (!(ui::luma(base) < 150.0f)) r = Ink{kDarkInk, 0.25f};
+  if (state == 3) {
+    r.ink = mix4(r.ink, K, 0.35f);
+    r.shadow_alpha = r.ink == kCreamInk ? 0.45f : 0.25f;
+  }
+  return r;
+}
+
 void disc(Canvas& c, const Colour& colour, std::uint8_t pictogram, std::uint8_t state, float cx, float cy, float r) {
   const Colour K = state_colour(colour, state);
   c.fill(
@@ -53,14 +66,7 @@ void disc(Canvas& c, const Colour& colour, std::uint8_t pictogram, std::uint8_t 
         return 0.5f - d;
       },
       [&](float, float) { return rgb(255.0f, 255.0f, 255.0f, 0.28f); });
-  const Colour ink_base = state == 1 ? colour : K;
-  Colour ink = kCreamInk;
-  float shadow_alpha = 0.45f;
-  if (!(ui::luma(ink_base) < 150.0f)) ink = kDarkInk, shadow_alpha = 0.25f;
-  if (state == 3) {
-    ink = mix4(ink, K, 0.35f);
-    shadow_alpha = ink == kCreamInk ? 0.45f : 0.25f;
-  }
+  const auto [ink, shadow_alpha] = disc_ink(colour, state);
   pic(c, pictogram, rgb(0.0f, 0.0f, 0.0f, shadow_alpha), std::nullopt, cx + 0.6f, cy + 0.9f, 0.62f * r);
   pic(c, pictogram, ink, with_alpha(shade(K, 0.05f), K[3]), cx, cy, 0.62f * r);
   if (state == 1) {

@@ -31,6 +31,13 @@ inline constexpr Colour kGreyed{140.0f, 146.0f, 156.0f, 1.0f};
 // Face colour of a round button in a state: 0 plain, 1 lit, 2 gold, 3 greyed.
 Colour state_colour(const Colour& colour, std::uint8_t state);
 
+// Ink of a round button's pictogram and the alpha of its shadow.
+struct Ink {
+  Colour ink;
+  float shadow_alpha;
+};
+Ink disc_ink(const Colour& colour, std::uint8_t state);
+
 void disc(Canvas& c, const Colour& colour, std::uint8_t pictogram, std::uint8_t state, float cx, float cy, float r);
 // cut: colour of the cut-out shapes; without one they are left out.
 void pic(Canvas& c, std::uint8_t pictogram, const Colour& ink, const std::optional<Colour>& cut, float cx, float cy,

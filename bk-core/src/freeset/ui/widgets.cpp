@@ -10,7 +10,6 @@
 #include "freeset/util.h"
 
 namespace bk_core::freeset::ui {
-namespace {
 
 Colour style_colour(std::uint8_t style, std::uint8_t level) {
   if (style == 'w') {
@@ -32,8 +31,6 @@ Colour style_colour(std::uint8_t style, std::uint8_t level) {
   if (level == 2) return shade(base, 0.1f);
   return shade(base, 0.28f);
 }
-
-}  // namespace
 
 void element_in_stack(Canvas& c, const Comp& comp, Stack stack) {
   const float x = comp.x, y = comp.y, w = comp.w, h = comp.h;

@@ -25,6 +25,9 @@ struct Box {
   float x0 = 0.0f, y0 = 0.0f, x1 = 0.0f, y1 = 0.0f;
 };
 
+// Base colour of a component by its style letter and level.
+Colour style_colour(std::uint8_t style, std::uint8_t level);
+
 void element_in_stack(Canvas& c, const Comp& comp, Stack stack);
 std::vector<Stack> stacks(std::span<const Comp> comps);
 // state: 0 plain, 1 lit, 2 gold, 3 greyed; any other value looks like 0.
