@@ -84,7 +84,8 @@ std::optional<Canvas> Canvas::try_make(std::size_t w, std::size_t h) {
     return std::nullopt;
   Canvas c;
   try {
-    c.px.assign(n, Colour{0.0f, 0.0f, 0.0f, 0.0f});
+    // Value-initialised: transparent black, cleared in one sweep.
+    c.px = std::vector<Colour>(n);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   } catch (const std::length_error&) {

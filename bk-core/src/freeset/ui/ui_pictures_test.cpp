@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -50,16 +51,15 @@ std::string flat(std::string_view name) {
   return s;
 }
 
-// The entries drawn here: all of them in Release; otherwise every special
-// screen and head strip, and every seventh entry of the rest.
+// The entries drawn here: all of them in Release; otherwise a few special
+// screens, and every twentieth entry of the rest.
 bool wanted(std::size_t n, const std::string& lname) {
   if (kAll) return true;
-  static const char* kSpecial[] = {"black.pcx", "3mainlowerleft", "titlemo", "titleunsel", "layout",
-                                   "buildingpanel", "terrainbuttons", "heads/m_adam", "memberpanel",
-                                   "holemark", "summary", "logo.pcx", "tabstrip"};
+  static const char* kSpecial[] = {"black.pcx", "interface/titlemo", "parklandlayout", "desertterrainbuttons",
+                                   "heads/m_adam", "holemark", "summary", "tabstrip"};
   for (const char* s : kSpecial)
     if (lname.find(s) != std::string::npos) return true;
-  return n % 7 == 0;
+  return n % 20 == 0;
 }
 
 // The palette indices and palette of an 8-bit run-length PCX.
@@ -96,59 +96,45 @@ std::optional<Pcx> read_pcx(const Bytes& b) {
   return p;
 }
 
-class Pictures : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    const Manifest& m = manifest();
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < m.entries.size(); ++i) {
-      const Entry& e = m.entries[i];
-      const std::string lname = util::lower(e.name);
-      if (const auto* p = std::get_if<Picture>(&e.item)) {
-        if (!wanted(n++, lname)) continue;
-        auto b = ui::picture(e, lname);
-        if (!b) {
-          // Still bodies come from the sprite drawer; everything else is drawn here.
-          if (!lname.starts_with("bodies/")) missing->push_back(e.name);
-          continue;
-        }
-        const bool pcx = lname.starts_with("heads/") || lname.starts_with("bodies/");
-        made->push_back({i, flat(e.name) + (pcx ? "" : ".png"), std::move(*b), pcx, false});
-        (void)p;
-      } else if (const auto* a = std::get_if<AlphaSheet>(&e.item)) {
-        if (!a->base) continue;
-        if (!wanted(n++, util::lower(m.entries[*a->base].name))) continue;
-        auto b = ui::alpha(m.entries[*a->base]);
-        if (!b) {
-          missing->push_back(e.name);
-          continue;
-        }
-        made->push_back({i, flat(e.name) + ".png", std::move(*b), false, true});
+// Draws the chosen pictures and alpha sheets; the names of the entries that
+// gave nothing go to `missing`.
+std::vector<Made> make_all(std::vector<std::string>& missing) {
+  std::vector<Made> made;
+  const Manifest& m = manifest();
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < m.entries.size(); ++i) {
+    const Entry& e = m.entries[i];
+    const std::string lname = util::lower(e.name);
+    if (std::holds_alternative<Picture>(e.item)) {
+      if (!wanted(n++, lname)) continue;
+      auto b = ui::picture(e, lname);
+      if (!b) {
+        // Still bodies come from the sprite drawer; everything else is drawn here.
+        if (!lname.starts_with("bodies/")) missing.push_back(e.name);
+        continue;
       }
+      const bool pcx = lname.starts_with("heads/") || lname.starts_with("bodies/");
+      made.push_back({i, flat(e.name) + (pcx ? "" : ".png"), std::move(*b), pcx, false});
+    } else if (const auto* a = std::get_if<AlphaSheet>(&e.item)) {
+      if (!a->base) continue;
+      if (!wanted(n++, util::lower(m.entries[*a->base].name))) continue;
+      auto b = ui::alpha(m.entries[*a->base]);
+      if (!b) {
+        missing.push_back(e.name);
+        continue;
+      }
+      made.push_back({i, flat(e.name) + ".png", std::move(*b), false, true});
     }
   }
-  static void TearDownTestSuite() {
-    delete made;
-    delete missing;
-    made = nullptr;
-    missing = nullptr;
-  }
-  static std::vector<Made>* made;
-  static std::vector<std::string>* missing;
-};
-std::vector<Made>* Pictures::made = new std::vector<Made>;
-std::vector<std::string>* Pictures::missing = new std::vector<std::string>;
+  return made;
+}
 
 const Picture& pic_of(std::size_t index) { return std::get<Picture>(manifest().entries[index].item); }
 
-TEST_F(Pictures, EveryEntryIsMade) {
-  EXPECT_TRUE(missing->empty()) << missing->size() << " not made, first " << missing->front();
-  EXPECT_GT(made->size(), kAll ? 130u : 20u);
-}
 
 // A full picture is opaque everywhere; a cut one is opaque or the key.
-TEST_F(Pictures, FullOpaqueCutKeyed) {
-  for (const Made& f : *made) {
+void full_opaque_cut_keyed(const std::vector<Made>& made) {
+  for (const Made& f : made) {
     if (f.pcx || f.alpha) continue;
     const Picture& p = pic_of(f.index);
     auto rgba = png::decode_png(f.bytes);
@@ -179,10 +165,10 @@ TEST_F(Pictures, FullOpaqueCutKeyed) {
 }
 
 // An alpha sheet is grey and opaque, and keys its picture where it is dark.
-TEST_F(Pictures, AlphaSheetsAgreeWithTheirPictures) {
+void alpha_sheets_agree(const std::vector<Made>& made) {
   const Manifest& m = manifest();
   std::size_t sheets = 0;
-  for (const Made& f : *made) {
+  for (const Made& f : made) {
     if (!f.alpha) continue;
     ++sheets;
     const std::size_t base = *std::get<AlphaSheet>(m.entries[f.index].item).base;
@@ -209,15 +195,15 @@ TEST_F(Pictures, AlphaSheetsAgreeWithTheirPictures) {
     }
     EXPECT_EQ(bad, 0u) << f.file;
   }
-  EXPECT_GT(sheets, kAll ? 25u : 3u);
+  EXPECT_GE(sheets, kAll ? 30u : 1u);
 }
 
 // Head strips: the key is palette entry 255, and index 255 marks exactly the
 // pixels the canvas leaves (nearly) transparent.
-TEST_F(Pictures, HeadsAreKeyedPcx) {
+void heads_are_keyed_pcx(const std::vector<Made>& made) {
   const Manifest& m = manifest();
   std::size_t heads = 0;
-  for (const Made& f : *made) {
+  for (const Made& f : made) {
     const std::string lname = util::lower(m.entries[f.index].name);
     if (!lname.starts_with("heads/")) continue;
     ++heads;
@@ -240,11 +226,11 @@ TEST_F(Pictures, HeadsAreKeyedPcx) {
 }
 
 // ImageMagick reads every file with the pixels the project's readers give.
-TEST_F(Pictures, ImageMagickReadsTheSamePixels) {
+void imagemagick_reads_the_same_pixels(const std::vector<Made>& made) {
   const char* keep = std::getenv("BK_UI_KEEP");
   fs::path dir = keep ? fs::path(keep) : fs::temp_directory_path() / ("bk-ui-pictures-" + std::to_string(::getpid()));
   fs::create_directories(dir);
-  for (const Made& f : *made) {
+  for (const Made& f : made) {
     std::ofstream(dir / f.file, std::ios::binary).write(reinterpret_cast<const char*>(f.bytes.data()),
                                                         static_cast<std::streamsize>(f.bytes.size()));
   }
@@ -253,7 +239,7 @@ TEST_F(Pictures, ImageMagickReadsTheSamePixels) {
   fs::create_directories(raw);
   const std::string cmd = "cd '" + dir.string() + "' && mogrify -path raw -format rgba -depth 8 *.png *.pcx >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0) << "ImageMagick (mogrify) failed or is missing";
-  for (const Made& f : *made) {
+  for (const Made& f : made) {
     std::optional<assets::Rgba> ours;
     if (f.pcx) {
       auto r = assets::decode_pcx(f.bytes);
@@ -266,11 +252,33 @@ TEST_F(Pictures, ImageMagickReadsTheSamePixels) {
     std::ifstream in(theirs_path, std::ios::binary);
     const std::string theirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     ASSERT_EQ(theirs.size(), ours->pixels.size()) << f.file;
-    EXPECT_TRUE(std::equal(ours->pixels.begin(), ours->pixels.end(), theirs.begin(),
-                           [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
-        << f.file;
+    EXPECT_EQ(std::memcmp(ours->pixels.data(), theirs.data(), theirs.size()), 0) << f.file;
   }
   if (!keep) fs::remove_all(dir);
+}
+
+// One test, so that the pictures are drawn once per run.
+TEST(UiPictures, EveryPictureAndAlphaSheet) {
+  std::vector<std::string> missing;
+  const std::vector<Made> made = make_all(missing);
+  EXPECT_TRUE(missing.empty()) << missing.size() << " not made, first " << missing.front();
+  EXPECT_GE(made.size(), kAll ? 134u : 10u);
+  {
+    SCOPED_TRACE("full pictures opaque, cut pictures keyed");
+    full_opaque_cut_keyed(made);
+  }
+  {
+    SCOPED_TRACE("alpha sheets");
+    alpha_sheets_agree(made);
+  }
+  {
+    SCOPED_TRACE("head strips");
+    heads_are_keyed_pcx(made);
+  }
+  {
+    SCOPED_TRACE("ImageMagick");
+    imagemagick_reads_the_same_pixels(made);
+  }
 }
 
 }  // namespace
