@@ -51,6 +51,9 @@ template <typename... F>
 struct Overloaded : F... {
   using F::operator()...;
 };
+// clang 14 does not deduce an aggregate's template arguments by itself.
+template <typename... F>
+Overloaded(F...) -> Overloaded<F...>;
 
 // Each kind of entry goes to its producer; a producer that gives nothing
 // makes the pack writer stop with "cannot make {}".

@@ -18,6 +18,7 @@
 
 #include "codecs/pcx.h"
 #include "codecs/png.h"
+#include "files/fsutil.h"
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
 #include "freeset/ui/ui.h"
@@ -175,7 +176,11 @@ void alpha_sheets_agree(const std::vector<Made>& made) {
     const Picture& p = pic_of(base);
     auto grey = png::decode_png(f.bytes);
     ASSERT_TRUE(grey) << f.file;
-    auto pb = ui::picture(m.entries[base], util::lower(m.entries[base].name));
+    // The picture as made above, or made now when the sample left it out.
+    std::optional<Bytes> pb;
+    for (const Made& g : made)
+      if (g.index == base) pb = g.bytes;
+    if (!pb) pb = ui::picture(m.entries[base], util::lower(m.entries[base].name));
     ASSERT_TRUE(pb);
     auto pic = png::decode_png(*pb);
     ASSERT_TRUE(pic);
@@ -249,10 +254,10 @@ void imagemagick_reads_the_same_pixels(const std::vector<Made>& made) {
     }
     ASSERT_TRUE(ours) << f.file;
     const fs::path theirs_path = raw / (fs::path(f.file).stem().string() + ".rgba");
-    std::ifstream in(theirs_path, std::ios::binary);
-    const std::string theirs((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    ASSERT_EQ(theirs.size(), ours->pixels.size()) << f.file;
-    EXPECT_EQ(std::memcmp(ours->pixels.data(), theirs.data(), theirs.size()), 0) << f.file;
+    const auto theirs = fsutil::imp::read(theirs_path);
+    ASSERT_TRUE(theirs) << f.file;
+    ASSERT_EQ(theirs->size(), ours->pixels.size()) << f.file;
+    EXPECT_EQ(std::memcmp(ours->pixels.data(), theirs->data(), theirs->size()), 0) << f.file;
   }
   if (!keep) fs::remove_all(dir);
 }
