@@ -33,28 +33,31 @@ struct Digest {
   }
 };
 
-enum class Group { Interface, Infoscreens, Portraits, Bodies };
+// The plain interface pictures come in two halves (by the parity of their
+// place in the manifest) so that a parallel test run can share them out.
+enum class Group { InterfaceEven, InterfaceOdd, Infoscreens, Portraits, Bodies };
 
-Group group_of(const std::string& lname) {
+Group group_of(const std::string& lname, std::size_t index) {
   if (lname.starts_with("bodies/")) return Group::Bodies;
   if (lname.starts_with("heads/") || lname.find("expressionsflat") != std::string::npos ||
       lname.find("golfballhalopage") != std::string::npos || lname.find("titleseldiff") != std::string::npos)
     return Group::Portraits;
   if (lname.find("infoscreens/") != std::string::npos) return Group::Infoscreens;
-  return Group::Interface;
+  return index % 2 == 0 ? Group::InterfaceEven : Group::InterfaceOdd;
 }
 
 // The pictures and alpha sheets of one group, in manifest order.
 Digest digest(Group g) {
   const Manifest& m = manifest();
   Digest d;
-  for (const Entry& e : m.entries) {
+  for (std::size_t i = 0; i < m.entries.size(); ++i) {
+    const Entry& e = m.entries[i];
     if (std::holds_alternative<Picture>(e.item)) {
       const std::string lname = util::lower(e.name);
-      if (group_of(lname) == g) d.add(e.name, ui::picture(e, lname));
+      if (group_of(lname, i) == g) d.add(e.name, ui::picture(e, lname));
     } else if (const auto* a = std::get_if<AlphaSheet>(&e.item); a && a->base) {
       const Entry& base = m.entries[*a->base];
-      if (group_of(util::lower(base.name)) == g) d.add(e.name, ui::alpha(base));
+      if (group_of(util::lower(base.name), *a->base) == g) d.add(e.name, ui::alpha(base));
     }
   }
   return d;
@@ -66,7 +69,8 @@ void expect(Group g, std::size_t files, std::uint64_t want) {
   EXPECT_EQ(d.h, want) << std::hex << "0x" << d.h;
 }
 
-TEST(UiDeterminism, Interface) { expect(Group::Interface, 82, 0x4f4347135714ead0ull); }
+TEST(UiDeterminism, InterfaceEven) { expect(Group::InterfaceEven, 39, 0x18433e6294832261ull); }
+TEST(UiDeterminism, InterfaceOdd) { expect(Group::InterfaceOdd, 43, 0x79d2ffdb70eae8dcull); }
 TEST(UiDeterminism, Infoscreens) { expect(Group::Infoscreens, 35, 0xbeade32c34f0c02eull); }
 TEST(UiDeterminism, Portraits) { expect(Group::Portraits, 17, 0xc23525de79aab729ull); }
 TEST(UiDeterminism, Bodies) { expect(Group::Bodies, 20, 0xc8ce2b9639b06445ull); }
