@@ -4,6 +4,7 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,8 +85,22 @@ std::optional<Canvas> Canvas::try_make(std::size_t w, std::size_t h) {
     return std::nullopt;
   Canvas c;
   try {
-    // Value-initialised: transparent black, cleared in one sweep.
-    c.px = std::vector<Colour>(n);
+    c.px.reserve(n);
+#ifdef __linux__
+    // A full-screen canvas is several megabytes that are all touched at once:
+    // in 4 KiB pages the first touch costs more than the drawing, so its own
+    // whole huge pages are asked for where the system offers them on request.
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const std::size_t bytes = n * sizeof(Colour);
+    if (bytes >= 2 * kHuge) {
+      const auto begin = reinterpret_cast<std::uintptr_t>(c.px.data());
+      const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+      const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+      if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    // Transparent black, cleared in one sweep.
+    c.px.resize(n);
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   } catch (const std::length_error&) {
