@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <new>
 
 #include "codecs/png.h"
 #include "freeset/enc.h"
@@ -314,10 +315,14 @@ std::optional<Bytes> picture(const Entry& e, std::string_view lname) {
   if (p->w == 0 || p->h == 0) return std::nullopt;
   const std::string_view file = file_of(lname);
   if (lname.size() >= 7 && lname.starts_with("bodies/")) return sprite::body_still(file, p->w, p->h);
-  const Canvas c = draw(lname, file, p->w, p->h, p->comps, p->full);
-  const Rgb key = p->key.value_or(kMagenta);
-  if (lname.starts_with("heads/")) return enc::pcx(c.to_rgba_keyed(key, 0.5f), key);
-  return png::encode_png(c.to_rgba_keyed(key, p->full ? 0.02f : 0.5f));
+  try {
+    const Canvas c = draw(lname, file, p->w, p->h, p->comps, p->full);
+    const Rgb key = p->key.value_or(kMagenta);
+    if (lname.starts_with("heads/")) return enc::pcx(c.to_rgba_keyed(key, 0.5f), key);
+    return png::encode_png(c.to_rgba_keyed(key, p->full ? 0.02f : 0.5f));
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // more pixels than the machine holds
+  }
 }
 
 std::optional<Bytes> alpha(const Entry& base) {
@@ -325,8 +330,12 @@ std::optional<Bytes> alpha(const Entry& base) {
   if (!p) return std::nullopt;
   if (p->w == 0 || p->h == 0) return std::nullopt;
   const std::string path = util::lower(base.name);
-  const Canvas c = draw(path, file_of(path), p->w, p->h, p->comps, p->full);
-  return png::encode_png(c.alpha_sheet());
+  try {
+    const Canvas c = draw(path, file_of(path), p->w, p->h, p->comps, p->full);
+    return png::encode_png(c.alpha_sheet());
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  }
 }
 
 }  // namespace bk_core::freeset::ui

@@ -472,6 +472,12 @@ TEST(Composer, EntriesOfOtherKindsAndEmptyPictures) {
       EXPECT_FALSE(picture(e, util::lower(name))) << name << " " << w << "x" << h;
       EXPECT_FALSE(ui::alpha(e)) << name;
     }
+  // A picture larger than the machine holds is refused, not drawn.
+  Picture huge;
+  huge.w = 4000000000u, huge.h = 4000000000u;
+  const Entry big{"Interface/Huge.pcx", huge};
+  EXPECT_FALSE(picture(big, "interface/huge.pcx"));
+  EXPECT_FALSE(ui::alpha(big));
 }
 
 TEST(Composer, AlphaIsTheCanvasAlpha) {
