@@ -239,15 +239,31 @@ def sprite_line(name):
         w, hh, views, frames, ms = 20, 40, [1, 2][hb % 2], 4 + hb % 4, 150
     elif "/water/" in low:
         w, hh, views, frames, ms = 64 + hb % 3 * 32, 40 + hb % 3 * 16, [0, 1, 4][hb % 3], 4 + hb % 5, 160
+        # A plain animation is anchored at its bottom edge: right for jets that
+        # rise from the water, not for rings, rocks and pools spread around it.
+        if views == 0 and not any(k in low for k in ("fountain", "spray", "fall")):
+            views = 1
     else:
         w, hh, views, frames, ms = 80 + hb % 8 * 20, 70 + hb % 7 * 16, [4, 4, 1, 8, 2][hb % 5], \
             [1, 1, 1, 4, 8][hb // 5 % 5], 250
+    # Buildings, bridges and landmarks stand on an isometric footprint whose
+    # near corner lies below the anchor: leave it room at the bottom of the
+    # frame, or the footprint shrinks to a sliver and the house to a tower.
+    foot = min(w * 29 // 100, hh * 30 // 100) if low.startswith(("flics/bldgs/", "flics/scenic/", "flics/bridges/",
+                                                                  "flics/homes/", "flics/landmarks/")) else 0
     if low.endswith("_drinkdown.flc") and low.startswith("flics/animals/crane"):
         return "F %s 30 32 4 15 229 216 1250 15 83" % name
     if views == 0:
         ax, ay = w // 2, hh - 2
     else:
-        ax, ay = w // 2 + (hb >> 8) % 5 - 2, hh - 3 - (hb >> 12) % 4
+        ax, ay = w // 2 + (hb >> 8) % 5 - 2, hh - 3 - foot - (hb >> 12) % 4
+    if low.startswith("flics/water/"):
+        # Rings, pools and rocks spread around the anchor on the water's
+        # surface: keep them off the bottom edge.
+        ay = hh * 2 // 3
+    if low.startswith("flics/flowers/"):
+        # A bed is an ellipse centred on the anchor: keep all of it in the frame.
+        ax, ay = w // 2, hh - 2 - w * 26 // 100
     cx, cy = 240 - ax, 240 - ay
     mask = (1 << views) - 1
     speed = max(1, ms * 7 // 100)
@@ -485,12 +501,14 @@ def texture_folders():
     f.append(Folder("Data/Textures/", 85, 0, ["BrushA0001.bmp", "WaterShallowDesertA0003.bmp"],
                     tiles(["WaterShallowDesert", "WaterShallow", "WaterMiddle", "WaterDeep"], "AB", range(0, 11)) +
                     tiles(["Brush", "Rough", "Fairway"], "A", range(1, 6))))
-    pinned = {"Desert": ["CliffTest.bmp", "FairwayA0001.bmp", "NaturalA0001.bmp", "MarshA0001.bmp",
-                         "RoughB0007.bmp", "RetainWallA.bmp", "RetainWallB.bmp"],
-              "Links": ["SandBunke4A0002.bmp", "BuildingE0009.bmp", "RetainingWallA.bmp", "Strat.bmp"],
-              "Parkland": ["strata.bmp", "TeeA0001.bmp", "FairwayA0001.bmp", "RetainWallA.bmp",
-                           "RetainingWallA.bmp"],
-              "Tropical": ["TeeA0025.bmp", "CliffTest.bmp"]}
+    # Every theme folder holds the four faces: strata, cliff test and the two
+    # retaining walls.
+    faces = ["strata.bmp", "CliffTest.bmp", "RetainWallA.bmp", "RetainingWallA.bmp"]
+    pinned = {"Desert": faces + ["FairwayA0001.bmp", "NaturalA0001.bmp", "MarshA0001.bmp", "RoughB0007.bmp",
+                                 "RetainWallB.bmp"],
+              "Links": faces + ["SandBunke4A0002.bmp", "BuildingE0009.bmp", "Strat.bmp"],
+              "Parkland": faces + ["TeeA0001.bmp", "FairwayA0001.bmp"],
+              "Tropical": faces + ["TeeA0025.bmp"]}
     counts = {"Desert": 706, "Links": 644, "Parkland": 601, "Tropical": 547}
     for theme in ("Desert", "Links", "Parkland", "Tropical"):
         cands = tiles(GROUND + WATER, "A", range(0, 13)) + tiles(GROUND, "B", range(1, 11)) + \
@@ -718,10 +736,15 @@ def build():
             entries.append((n, [sprite_line(n)]))
     # Six animations carry a mask that differs from their view count.
     odd_masks = [15, 255, 3, 1, 15, 255]
-    plain = sorted([e for e in entries if e[1][0].split(" ")[-7] == "0"], key=lambda e: e[0].lower())
-    for i, e in enumerate(plain[:6]):
+    views_of = lambda e: int(e[1][0].split(" ")[-7])
+    plain = sorted([e for e in entries if views_of(e) == 1 and e[0].lower().startswith("flics/water/")],
+                   key=lambda e: e[0].lower()) + \
+        sorted([e for e in entries if views_of(e) == 0], key=lambda e: e[0].lower())
+    for mask in odd_masks:
+        e = next(e for e in plain if (1 << views_of(e)) - 1 != mask)
+        plain.remove(e)
         words = e[1][0].split(" ")
-        words[-2] = str(odd_masks[i])
+        words[-2] = str(mask)
         e[1][0] = " ".join(words)
     rules = [0] * 7
     for folder in sheet_folders():

@@ -1,0 +1,50 @@
+// Portraits come out with the same pixels on every run, in every build type
+// and with either compiler: the digests below cover the float bits of the
+// canvas, not only the bytes it quantises to. They were taken from a Release
+// build; a sanitised Debug build and a clang build must agree.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "freeset/portrait/portrait.h"
+
+using namespace bk_core::freeset;
+
+namespace {
+
+std::uint64_t digest(const paint::Canvas& c) {
+  std::uint64_t h = 0xcbf29ce484222325ull;
+  for (const auto& p : c.px)
+    for (const float v : p) {
+      std::uint32_t bits = 0;
+      std::memcpy(&bits, &v, sizeof bits);
+      for (int k = 0; k < 4; ++k) h = (h ^ ((bits >> (8 * k)) & 0xFFu)) * 0x100000001b3ull;
+    }
+  return h;
+}
+
+std::uint64_t faces_of_every_kind() {
+  auto c = paint::Canvas::make(420, 150);
+  face::face(c, 0, 0, false, 60.0f, 75.0f, 55.0f);
+  face::face(c, 22, 2, true, 160.3f, 80.7f, 49.5f);
+  face::face(c, 13, 1, false, 260.0f, 72.0f, 55.0f);
+  face::face(c, 9, 0, true, 370.5f, 75.25f, 61.0f);
+  return digest(c);
+}
+
+std::uint64_t sheet(bool female) {
+  auto c = paint::Canvas::make(1000, 744);
+  face::faces(c, female ? "facesheetf" : "facesheetm", female);
+  return digest(c);
+}
+
+}  // namespace
+
+TEST(PortraitDeterminism, SamePixelsEveryRunAndBuild) {
+  const std::uint64_t faces = faces_of_every_kind();
+  EXPECT_EQ(faces, faces_of_every_kind());
+  EXPECT_EQ(faces, 0x2346a2e9a00b2cacull) << std::hex << faces;
+  const std::uint64_t men = sheet(false), women = sheet(true);
+  EXPECT_EQ(men, 0x9556095f25fca7a2ull) << std::hex << men;
+  EXPECT_EQ(women, 0x194bb4b9ff5523e7ull) << std::hex << women;
+}
