@@ -11,7 +11,7 @@
 namespace bktool {
 
 void cmd_icon(const Args& args) {
-  const std::string& dir = args[2];
+  const std::string& dir = folder_arg(args, 2);
   std::vector<std::uint64_t> sizes;
   for (std::size_t i = 3; i < args.size(); ++i)
     if (auto v = parse_unsigned(args[i])) sizes.push_back(*v);

@@ -108,6 +108,11 @@ TEST(IconCommand, NeedsAFolder) {
   auto r = run_bktool({"icon"});
   EXPECT_EQ(r.status, 2);
   EXPECT_TRUE(r.err.starts_with("usage: bktool ")) << r.err;
+  // An empty folder argument names no folder, not the working folder.
+  TempDir t;
+  auto empty = run_bktool({"icon", "", "16"});
+  EXPECT_EQ(empty.status, 1);
+  EXPECT_EQ(empty.err, "error: \"\": No such file or directory\n");
 }
 
 }  // namespace
