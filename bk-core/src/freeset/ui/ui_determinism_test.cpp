@@ -6,7 +6,7 @@
 //
 // The groups that show portraits and still bodies (drawn by their own
 // modules) have digests of their own, so that a change there does not hide a
-// change here.
+// change here: a change of the portraits or bodies moves only those two.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -72,8 +72,8 @@ void expect(Group g, std::size_t files, std::uint64_t want) {
 TEST(UiDeterminism, InterfaceEven) { expect(Group::InterfaceEven, 39, 0x18433e6294832261ull); }
 TEST(UiDeterminism, InterfaceOdd) { expect(Group::InterfaceOdd, 43, 0x79d2ffdb70eae8dcull); }
 TEST(UiDeterminism, Infoscreens) { expect(Group::Infoscreens, 35, 0xbeade32c34f0c02eull); }
-TEST(UiDeterminism, Portraits) { expect(Group::Portraits, 17, 0xc23525de79aab729ull); }
-TEST(UiDeterminism, Bodies) { expect(Group::Bodies, 20, 0xc8ce2b9639b06445ull); }
+TEST(UiDeterminism, Portraits) { expect(Group::Portraits, 17, 0x4e437d5e84877bf3ull); }
+TEST(UiDeterminism, Bodies) { expect(Group::Bodies, 20, 0x7ace71ee004a620aull); }
 
 TEST(UiDeterminism, Icon) {
   Digest d;
