@@ -18,6 +18,7 @@ void cmd_dta(const Args& args);
 void cmd_story(const Args& args);
 void cmd_dump_data(const Args& args);
 void cmd_freeset(const Args& args);
+void cmd_icon(const Args& args);
 void cmd_hd_kit(const Args& args);
 void cmd_pack_check(const Args& args);
 

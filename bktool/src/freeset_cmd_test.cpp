@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "freeset/mod.h"
 #include "testing/run.h"
@@ -10,9 +11,11 @@ using namespace bktool::testing;
 TEST(FreesetCommand, ReportsTheWritersErrorUnchanged) {
   TempDir dir;
   std::string out = dir / "pack";
+  std::filesystem::create_directories(out);
+  { std::ofstream(std::filesystem::path(out) / "fonts") << "in the way"; }
   auto r = run_bktool({"freeset", out, "ignored"});
   EXPECT_EQ(r.status, 1);
-  EXPECT_TRUE(r.err.starts_with("error: cannot make gfx/")) << r.err;
+  EXPECT_EQ(r.err, "error: cannot write " + (std::filesystem::path(out) / "fonts" / "KLEPTO__.TTF").string() + "\n");
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(slurp(std::filesystem::path(out) / "pack.toml"), bk_core::freeset::PACK_TOML);
 }

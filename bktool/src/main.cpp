@@ -38,6 +38,7 @@ constexpr Command kCommands[] = {
     {"story", 3, cmd_story},
     {"dump-data", 3, cmd_dump_data},
     {"freeset", 3, cmd_freeset},
+    {"icon", 3, cmd_icon},
     {"hd-kit", 4, cmd_hd_kit},
     {"pack-check", 3, cmd_pack_check},
 };

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "freeset/baked.h"
 #include "freeset/embed.h"
@@ -136,13 +137,16 @@ TEST(FreeSet, BakedLookup) {
   EXPECT_FALSE(baked::get("flics/animals/crane_sq.png"));  // the program carries no baked files
 }
 
-TEST(FreeSet, WriteAllStopsAtTheFirstFileItCannotMake) {
+TEST(FreeSet, WriteAllStopsAtTheFirstFileItCannotWrite) {
+  // Every file can be made; a plain file where the first folder belongs
+  // stops the run at the first file after pack.toml, which stays.
   TempDir dir;
+  { std::ofstream(dir.path() / "fonts") << "in the way"; }
   auto r = write_all(dir.path());
   ASSERT_FALSE(r.ok());
-  EXPECT_TRUE(r.error().starts_with("cannot make gfx/")) << r.error();
+  EXPECT_EQ(r.error(), "cannot write " + (dir.path() / "fonts" / "KLEPTO__.TTF").string());
   EXPECT_EQ(slurp(dir.path() / "pack.toml"), PACK_TOML);
-  EXPECT_TRUE(std::filesystem::exists(dir.path() / "fonts" / "KLEPTO__.TTF"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "gfx"));
 
   auto bad = write_all(dir.path() / "pack.toml" / "sub");
   ASSERT_FALSE(bad.ok());

@@ -4,10 +4,15 @@
 #include FT_FREETYPE_H
 #include FT_ADVANCES_H
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <limits>
 #include <memory>
 #include <mutex>
+#include <new>
+#include <stdexcept>
 #include <optional>
 
 #include "freeset/embed.h"
@@ -69,12 +74,47 @@ float advance(Font& f, FT_UInt glyph, float px) {
 
 }  // namespace
 
-Canvas Canvas::make(std::size_t w, std::size_t h) {
+std::optional<Canvas> Canvas::try_make(std::size_t w, std::size_t h) {
+  if (w != 0 && h > std::numeric_limits<std::size_t>::max() / w) return std::nullopt;
+  const std::size_t n = w * h;
+  if (n > std::numeric_limits<std::size_t>::max() / sizeof(Colour)) return std::nullopt;
+  // More than the machine's memory would only end in the system killing the
+  // process while the pixels are cleared; refuse it before allocating.
+  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
+  if (pages > 0 && page > 0 && n * sizeof(Colour) / static_cast<std::size_t>(page) > static_cast<std::size_t>(pages))
+    return std::nullopt;
   Canvas c;
+  try {
+    c.px.reserve(n);
+#ifdef __linux__
+    // A full-screen canvas is several megabytes that are all touched at once:
+    // in 4 KiB pages the first touch costs more than the drawing, so its own
+    // whole huge pages are asked for where the system offers them on request.
+    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+    const std::size_t bytes = n * sizeof(Colour);
+    if (bytes >= 2 * kHuge) {
+      const auto begin = reinterpret_cast<std::uintptr_t>(c.px.data());
+      const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1);
+      const std::uintptr_t last = (begin + bytes) & ~(kHuge - 1);
+      if (last > first) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+    // Transparent black, cleared in one sweep.
+    c.px.resize(n);
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;
+  } catch (const std::length_error&) {
+    return std::nullopt;
+  }
   c.w = w;
   c.h = h;
-  c.px.assign(w * h, Colour{0.0f, 0.0f, 0.0f, 0.0f});
   return c;
+}
+
+Canvas Canvas::make(std::size_t w, std::size_t h) {
+  auto c = try_make(w, h);
+  if (!c) throw std::bad_alloc();
+  return std::move(*c);
 }
 
 bool Canvas::scan(float x0, float y0, float x1, float y1, Span& s) const {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -27,7 +28,12 @@ struct Canvas {
   std::size_t w = 0;
   std::size_t h = 0;
 
-  // A transparent-black canvas.
+  // A transparent-black canvas, or nothing when its pixels cannot be held:
+  // a pixel count that overflows, more bytes than the machine's memory, or
+  // an allocation that fails. Every canvas is made through this check.
+  static std::optional<Canvas> try_make(std::size_t w, std::size_t h);
+  // As try_make; a canvas that cannot be held throws std::bad_alloc, so no
+  // caller ever gets a buffer shorter than w * h pixels.
   static Canvas make(std::size_t w, std::size_t h);
 
   void round_rect(float x, float y, float w, float h, float r, const Colour& c);

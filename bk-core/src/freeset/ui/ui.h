@@ -2,17 +2,27 @@
 // components and special screens, and their alpha sheets.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "result.h"
 #include "freeset/manifest.h"
+#include "freeset/paint.h"
 
 namespace bk_core::freeset::ui {
 
-// The file of a picture entry (PNG, or keyed PCX for heads and bodies).
+// The file of a picture entry (PNG, or keyed PCX for heads and bodies);
+// nothing for an entry of another kind or a picture without pixels.
 std::optional<Bytes> picture(const Entry& e, std::string_view lname);
-// The alpha sheet of a picture entry.
+// The alpha sheet of a picture entry: the grey image of the alpha of exactly
+// the canvas its picture is made from.
 std::optional<Bytes> alpha(const Entry& base);
+
+// Paints one picture: path is the entry's name in lower case, file its part
+// after the last "/".
+paint::Canvas draw(std::string_view path, std::string_view file, std::uint32_t w, std::uint32_t h,
+                   std::span<const Comp> comps, bool full);
 
 }  // namespace bk_core::freeset::ui
