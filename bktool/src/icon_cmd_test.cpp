@@ -8,7 +8,7 @@
 #include <fstream>
 #include <set>
 
-#include "test_run.h"
+#include "testing/run.h"
 
 using namespace bktool::testing;
 namespace fs = std::filesystem;
