@@ -1,11 +1,13 @@
 #include "codecs/png.h"
 
 #include <webp/decode.h>
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <memory>
 #include <limits>
 
 #include "files/fsutil.h"
@@ -283,16 +285,22 @@ std::optional<Bytes> encode_png(const assets::Rgba& picture) {
   if (w == 0 || h == 0 || picture.pixels.size() < 4 * w * h) return std::nullopt;
   const std::uint64_t row = 4 * w;
   const std::uint64_t raw_size = (row + 1) * h;
-  if (raw_size > std::numeric_limits<uLong>::max()) return std::nullopt;
+  if (raw_size > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
   Bytes raw(static_cast<std::size_t>(raw_size));
   for (std::uint64_t y = 0; y < h; ++y) {
     std::uint8_t* d = raw.data() + y * (row + 1);
     d[0] = 0;
     std::memcpy(d + 1, picture.pixels.data() + y * row, static_cast<std::size_t>(row));
   }
-  uLongf packed_size = compressBound(static_cast<uLong>(raw_size));
-  Bytes packed(packed_size);
-  if (compress2(packed.data(), &packed_size, raw.data(), static_cast<uLong>(raw_size), 6) != Z_OK) return std::nullopt;
+  // One zlib stream at level 6; libdeflate compresses whole buffers at about
+  // twice zlib's speed for sizes within a few per cent.
+  std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> deflater(
+      libdeflate_alloc_compressor(6), &libdeflate_free_compressor);
+  if (!deflater) return std::nullopt;
+  Bytes packed(libdeflate_zlib_compress_bound(deflater.get(), raw.size()));
+  const std::size_t packed_size =
+      libdeflate_zlib_compress(deflater.get(), raw.data(), raw.size(), packed.data(), packed.size());
+  if (packed_size == 0) return std::nullopt;
   raw = Bytes();
   if (packed_size > 0x7FFFFFFFu) return std::nullopt;  // one IDAT chunk cannot hold it
   packed.resize(packed_size);

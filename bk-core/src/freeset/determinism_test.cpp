@@ -1,12 +1,18 @@
-// Every file of the free set that the program can make comes out with the
-// same bytes on every run and in every build type: the digests below were
-// taken from a Release build and are checked by the sanitiser (Debug) build
-// of the suite as well. scripts/freeset-digests.sh makes them anew.
+// Every file of the free pack comes out with the same bytes on every run and
+// in every build type: testdata/freeset/digests.txt lists the SHA-256 of all
+// of them (in the form sha256sum reads), written from a Release build's pack
+// by scripts/freeset-digests.sh, and the sanitiser (Debug) build of the suite
+// checks every file against it. The canvas scene's digest below is made by
+// the same script.
 #include <gtest/gtest.h>
+
+#include <sodium.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <map>
+#include <span>
 
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
@@ -27,17 +33,22 @@ struct Digest {
   }
 };
 
-// The digest of every file read can make, per first folder of the pack path.
-std::map<std::string, Digest> produce_all() {
-  std::map<std::string, Digest> out;
-  for (const auto& path : manifest().files) {
-    auto b = read(path);
-    if (!b) continue;
-    std::string group = path.substr(0, path.find('/'));
-    if (path.ends_with(".wav")) group = "sounds";
-    out[group].add(path, *b);
-  }
-  return out;
+std::string sha256(std::span<const std::uint8_t> b) {
+  unsigned char d[crypto_hash_sha256_BYTES];
+  crypto_hash_sha256(d, b.data(), b.size());
+  std::string hex(2 * sizeof d, '\0');
+  sodium_bin2hex(hex.data(), hex.size() + 1, d, sizeof d);
+  return hex;
+}
+
+// path -> digest, from the committed list.
+std::map<std::string, std::string> committed() {
+  std::ifstream f(BK_SOURCE_DIR "/testdata/freeset/digests.txt");
+  std::map<std::string, std::string> m;
+  std::string line;
+  while (std::getline(f, line))
+    if (line.size() > 66) m[line.substr(66)] = line.substr(0, 64);
+  return m;
 }
 
 // A canvas scene with every primitive and text.
@@ -57,27 +68,39 @@ Bytes scene() {
 
 }  // namespace
 
-TEST(Determinism, SameBytesTwiceAndAcrossBuilds) {
-  auto first = produce_all();
-  auto second = produce_all();
-  ASSERT_EQ(first.size(), second.size());
-  for (const auto& [group, d] : first) {
-    EXPECT_EQ(d.h, second[group].h) << group;
-    EXPECT_EQ(d.files, second[group].files) << group;
+TEST(Determinism, EveryFileAsTheCommittedDigestsSay) {
+  const auto want = committed();
+  ASSERT_EQ(want.size(), 5489u) << "run scripts/freeset-digests.sh";
+  std::size_t checked = 0, wrong = 0;
+  auto check = [&](const std::string& path, std::span<const std::uint8_t> bytes) {
+    auto it = want.find(path);
+    ++checked;
+    if (it == want.end()) {
+      ADD_FAILURE() << path << " is not in the list";
+      ++wrong;
+    } else if (it->second != sha256(bytes) && ++wrong <= 20) {
+      ADD_FAILURE() << path << " differs from the list";
+    }
+  };
+  check("pack.toml", {reinterpret_cast<const std::uint8_t*>(PACK_TOML.data()), PACK_TOML.size()});
+  for (const auto& path : manifest().files) {
+    auto b = read(path);
+    ASSERT_TRUE(b) << "cannot make " << path;
+    check(path, *b);
   }
-  EXPECT_EQ(first["fonts"].files, 2u);
-  EXPECT_EQ(first["text"].files, 36u);
-  EXPECT_EQ(first["sounds"].files, 320u);
+  EXPECT_EQ(checked, want.size());
+  EXPECT_EQ(wrong, 0u) << "files that differ from testdata/freeset/digests.txt";
+}
+
+TEST(Determinism, CanvasScene) {
   Digest s;
   s.add("scene", scene());
   EXPECT_EQ(scene(), scene());
 
-  // For scripts/freeset-digests.sh: the digests as computed, one group a line.
+  // For scripts/freeset-digests.sh: the digest as computed.
   if (const char* out = std::getenv("BK_DIGESTS_OUT")) {
     FILE* f = std::fopen(out, "w");
     ASSERT_TRUE(f) << out;
-    for (const auto& [group, d] : first)
-      std::fprintf(f, "%s %016llx\n", group.c_str(), static_cast<unsigned long long>(d.h));
     std::fprintf(f, "scene %016llx\n", static_cast<unsigned long long>(s.h));
     std::fclose(f);
   }
@@ -86,9 +109,6 @@ TEST(Determinism, SameBytesTwiceAndAcrossBuilds) {
   // the markers; a Debug or sanitiser build must agree.
   // BEGIN DIGESTS
   // Made by a Release build: GNU 12.2.0, -O2 -DNDEBUG.
-  EXPECT_EQ(first["fonts"].h, 0xd0007da2cb3c1b49ull) << std::hex << first["fonts"].h;
-  EXPECT_EQ(first["sounds"].h, 0x001edc9388669b8dull) << std::hex << first["sounds"].h;
-  EXPECT_EQ(first["text"].h, 0x039d3224015bf8a9ull) << std::hex << first["text"].h;
   EXPECT_EQ(s.h, 0xa9f40414bda2a38cull) << std::hex << s.h;
   // END DIGESTS
 }

@@ -50,7 +50,7 @@ TEST(TerrainDeterminism, SampleTwiceAndAcrossBuilds) {
   EXPECT_EQ(first['P'].files, 1u);
   EXPECT_EQ(first['T'].h, 0x9295ffcfefb22b09ull) << std::hex << first['T'].h;
   EXPECT_EQ(first['G'].h, 0x23abe3bcb9d6f68full) << std::hex << first['G'].h;
-  EXPECT_EQ(first['P'].h, 0xbc78b1b7e3bea578ull) << std::hex << first['P'].h;
+  EXPECT_EQ(first['P'].h, 0xd9db61118d6ad70aull) << std::hex << first['P'].h;
 }
 
 #ifdef NDEBUG
