@@ -180,11 +180,23 @@ TEST_F(Overlay, ThreeKindsOfLayer) {
 }
 
 TEST_F(Overlay, RealFreeSetLayer) {
+  // One file of every kind the free set makes, served through the overlay
+  // with the bytes the pack writer writes.
+  const std::vector<std::string> paths = {
+      "text/top10.sve", "fonts/KLEPTO__.TTF", "gfx/Interface/TitleBASE.png", "gfx/Interface/MainMenu_A.png",
+      "gfx/Flics/Animals/Crane_Sq.flc", "gfx/Flics/Animals/Crane_SqShadow.flc", "gfx/cliffs01.png",
+      "gfx/Data/Textures/Parkland/TeeA0001.bmp"};
   auto source = std::make_shared<vfs::Source>(vfs::Source{vfs::FreeSet{}});
-  ASSERT_TRUE(vfs::mount(game(), {{source, 1, "free", {"text/top10.sve"}}}, false).ok());
-  auto got = vfs::read_override(game() / "TEXT/Top10.sve");
-  ASSERT_TRUE(got);
-  EXPECT_EQ(*got, *bk_core::freeset::read("text/top10.sve"));
+  ASSERT_TRUE(vfs::mount(game(), {{source, 1, "free", paths}}, false).ok());
+  for (const auto& path : paths) {
+    std::string shouted = path;
+    for (char& c : shouted) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    auto got = vfs::read_override(game() / shouted);
+    ASSERT_TRUE(got) << path;
+    auto want = bk_core::freeset::read(path);
+    ASSERT_TRUE(want) << path;
+    EXPECT_EQ(*got, *want) << path;
+  }
 }
 
 TEST_F(Overlay, ArchivesOfEveryMethod) {
