@@ -14,6 +14,7 @@
 #include <map>
 #include <span>
 
+#include "testing/digest.h"
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
 #include "freeset/paint.h"
@@ -23,15 +24,7 @@ using namespace bk_core::freeset;
 
 namespace {
 
-struct Digest {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  std::size_t files = 0;
-  void add(std::string_view name, const Bytes& b) {
-    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
-    for (std::uint8_t c : b) h = (h ^ c) * 0x100000001b3ull;
-    ++files;
-  }
-};
+using bktool::testing::Digest;
 
 std::string sha256(std::span<const std::uint8_t> b) {
   unsigned char d[crypto_hash_sha256_BYTES];

@@ -17,11 +17,9 @@ using scenery::any;
 using scenery::has;
 using scenery::Iso;
 
-struct Ramp {
-  std::uint8_t base, count;
-};
-constexpr Ramp kFoliage{97, 16}, kBark{113, 8}, kStone{153, 12}, kWater{165, 12}, kSand{177, 8}, kGrey{185, 8},
-    kWhite{193, 8}, kRed{201, 8}, kYellow{209, 8};
+using scenery::Ramp;
+using scenery::kBark, scenery::kFoliage, scenery::kGrey, scenery::kRed, scenery::kSand, scenery::kStone,
+    scenery::kWater, scenery::kWhite, scenery::kYellow;
 
 void rod(Ix& ix, Ramp r, Pt a, Pt b, float radius, float bias) {
   ix.rod(r.base, r.count, a.x, a.y, b.x, b.y, radius, bias);

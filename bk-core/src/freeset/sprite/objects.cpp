@@ -16,10 +16,8 @@ using scenery::any;
 using scenery::has;
 using scenery::Iso;
 
-struct Ramp {
-  std::uint8_t base, count;
-};
-constexpr Ramp kRed{201, 8}, kYellow{209, 8}, kBlue{217, 8}, kWhite{193, 8}, kGrey{185, 8};
+using scenery::Ramp;
+using scenery::kBlue, scenery::kGrey, scenery::kRed, scenery::kWhite, scenery::kYellow;
 constexpr std::array<Ramp, 4> kCarColours = {kRed, kYellow, kGrey, kBlue};
 constexpr std::array<Ramp, 4> kBlossomRamps = {kRed, kYellow, kBlue, kWhite};
 

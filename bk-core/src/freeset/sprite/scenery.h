@@ -65,6 +65,13 @@ inline void put(Ix& ix, std::int64_t x, std::int64_t y, std::uint8_t index) {
 }
 
 // Integer hashes to a unit value.
+// A shading ramp of the sprite palette: its first entry and its length.
+struct Ramp {
+  std::uint8_t base, count;
+};
+inline constexpr Ramp kFoliage{97, 16}, kBark{113, 8}, kStone{153, 12}, kWater{165, 12}, kSand{177, 8},
+    kGrey{185, 8}, kWhite{193, 8}, kRed{201, 8}, kYellow{209, 8}, kBlue{217, 8};
+
 inline std::uint32_t mix(std::uint32_t x) { return (x ^ (x >> 13)) * 1274126177u; }
 inline float unit(std::uint32_t x) {
   return static_cast<float>((x & 0xFFFFu) ^ (x >> 16)) / 65535.0f;

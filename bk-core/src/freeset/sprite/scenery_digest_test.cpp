@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "testing/digest.h"
 #include "freeset/manifest.h"
 #include "freeset/sprite/sprite.h"
 #include "freeset/util.h"
@@ -16,15 +17,7 @@ using namespace bk_core::freeset;
 
 namespace {
 
-struct Digest {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  std::size_t files = 0;
-  void add(std::string_view name, const Bytes& b) {
-    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
-    for (std::uint8_t c : b) h = (h ^ c) * 0x100000001b3ull;
-    ++files;
-  }
-};
+using bktool::testing::Digest;
 
 // The folder group of a drawn scenery file; empty for people and shadows.
 std::string group_of(std::string_view p) {

@@ -8,6 +8,7 @@
 #include <map>
 #include <string>
 
+#include "testing/digest.h"
 #include "freeset/manifest.h"
 #include "freeset/sprite/sprite.h"
 #include "freeset/util.h"
@@ -17,15 +18,7 @@ using namespace bk_core::freeset;
 
 namespace {
 
-struct Digest {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  std::size_t files = 0;
-  void add(std::string_view name, const Bytes& b) {
-    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
-    for (std::uint8_t c : b) h = (h ^ c) * 0x100000001b3ull;
-    ++files;
-  }
-};
+using bktool::testing::Digest;
 
 bool is_person(std::string_view p) {
   for (std::string_view d : {"flics/male/", "flics/female/", "flics/celebs/", "flics/employee/"})

@@ -5,6 +5,7 @@
 
 #include <map>
 
+#include "testing/digest.h"
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
 
@@ -13,15 +14,7 @@ using namespace bk_core::freeset;
 
 namespace {
 
-struct Digest {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  std::size_t files = 0;
-  void add(std::string_view name, const Bytes& b) {
-    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
-    for (std::uint8_t c : b) h = (h ^ c) * 0x100000001b3ull;
-    ++files;
-  }
-};
+using bktool::testing::Digest;
 
 bool terrain(const Entry& e) {
   return e.kind() == 'T' || e.kind() == 'G' || (e.kind() == 'P' && e.name == "cliffs01.pcx");
