@@ -3,6 +3,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "freeset/paint.h"
@@ -82,5 +83,35 @@ inline constexpr Colour kSand{236.0f, 220.0f, 168.0f, 1.0f};
 
 // Degrees to radians for angles written in degrees.
 inline constexpr float kDeg = 0.017453292f;
+
+// Drawing in a unit square's coordinates: (a, b) lands at (cx + a*s, cy + b*s).
+struct Pen {
+  Canvas& c;
+  float cx, cy, s;
+  float X(float a) const { return cx + a * s; }
+  float Y(float b) const { return cy + b * s; }
+  void ellipse(float a, float b, float rx, float ry, const Colour& col) const {
+    c.ellipse(X(a), Y(b), rx * s, ry * s, col);
+  }
+  // Width in pixels.
+  void line(float a0, float b0, float a1, float b1, float width, const Colour& col) const {
+    c.line(X(a0), Y(b0), X(a1), Y(b1), width, col);
+  }
+  void rect(float a, float b, float w, float h, const Colour& col) const { c.rect(X(a), Y(b), w * s, h * s, col); }
+  // Corner radius in pixels.
+  void round_rect(float a, float b, float w, float h, float r, const Colour& col) const {
+    c.round_rect(X(a), Y(b), w * s, h * s, r, col);
+  }
+  // Corner radius in units, scaled like the rest.
+  void box(float a, float b, float w, float h, float r, const Colour& col) const {
+    c.round_rect(X(a), Y(b), w * s, h * s, r * s, col);
+  }
+  template <std::size_t N>
+  void poly(const std::array<Pt, N>& pts, const Colour& col) const {
+    std::array<Pt, N> q;
+    for (std::size_t i = 0; i < N; ++i) q[i] = Pt{X(pts[i].x), Y(pts[i].y)};
+    c.poly(q, col);
+  }
+};
 
 }  // namespace bk_core::freeset::ui

@@ -79,29 +79,7 @@ void disc(Canvas& c, const Colour& colour, std::uint8_t pictogram, std::uint8_t 
 
 namespace {
 
-struct Pen {
-  Canvas& c;
-  float cx, cy, s;
-  float X(float a) const { return cx + a * s; }
-  float Y(float b) const { return cy + b * s; }
-  void ellipse(float a, float b, float rx, float ry, const Colour& col) const {
-    c.ellipse(X(a), Y(b), rx * s, ry * s, col);
-  }
-  void box(float a, float b, float w, float h, float r, const Colour& col) const {
-    c.round_rect(X(a), Y(b), w * s, h * s, r * s, col);
-  }
-  void rect(float a, float b, float w, float h, const Colour& col) const { c.rect(X(a), Y(b), w * s, h * s, col); }
-  // Width in pixels.
-  void line(float a0, float b0, float a1, float b1, float width, const Colour& col) const {
-    c.line(X(a0), Y(b0), X(a1), Y(b1), width, col);
-  }
-  template <std::size_t N>
-  void poly(const std::array<Pt, N>& pts, const Colour& col) const {
-    std::array<Pt, N> q;
-    for (std::size_t i = 0; i < N; ++i) q[i] = Pt{X(pts[i].x), Y(pts[i].y)};
-    c.poly(q, col);
-  }
-};
+using ui::Pen;
 
 }  // namespace
 
