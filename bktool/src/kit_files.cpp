@@ -24,11 +24,6 @@ namespace {
 constexpr std::string_view kMarkerKeyword = "brackenfold-reference";
 constexpr std::string_view kMarkerNotice = "QX's art for personal reference only: never put it in a pack";
 
-std::uint32_t be32(ByteSpan b, std::uint64_t at) {
-  return static_cast<std::uint32_t>(b[at]) << 24 | static_cast<std::uint32_t>(b[at + 1]) << 16 |
-         static_cast<std::uint32_t>(b[at + 2]) << 8 | b[at + 3];
-}
-
 }  // namespace
 
 Status write(const fs::path& path, ByteSpan bytes) {
@@ -60,22 +55,18 @@ Bytes with_marker(ByteSpan png) {
 }
 
 bool is_reference(ByteSpan b) {
-  const std::uint64_t size = b.size();
-  if (size < 20) return false;
-  std::uint64_t pos = 8;
-  while (true) {
-    std::uint64_t length = be32(b, pos);
-    std::string_view type(reinterpret_cast<const char*>(b.data() + pos + 4), 4);
-    if (type == "tEXt" && pos + 8 + length <= size) {
-      if (length >= kMarkerKeyword.size() &&
-          std::equal(kMarkerKeyword.begin(), kMarkerKeyword.end(), b.begin() + static_cast<std::ptrdiff_t>(pos + 8)))
-        return true;
-    } else if (type == "IDAT") {
+  // The marker stands before the picture data; a chunk cut short ends the search.
+  bool found = false;
+  bk_core::png::walk_chunks(b, [&](std::string_view type, ByteSpan data) {
+    if (type == "IDAT") return false;
+    if (type == "tEXt" && data.size() >= kMarkerKeyword.size() &&
+        std::equal(kMarkerKeyword.begin(), kMarkerKeyword.end(), data.begin())) {
+      found = true;
       return false;
     }
-    pos += 12 + length;
-    if (pos > size || size - pos < 12) return false;
-  }
+    return true;
+  });
+  return found;
 }
 
 std::string csv_field(std::string_view f) {
