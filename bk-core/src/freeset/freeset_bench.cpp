@@ -32,6 +32,29 @@ void BM_FreeSetEveryFile(benchmark::State& state) {
 }
 BENCHMARK(BM_FreeSetEveryFile)->Unit(benchmark::kMillisecond);
 
+// The pack by producer kind (P A L F T G W K, then the fixed text files), as
+// the pack writer asks for them: where the whole pack's time goes.
+void BM_FreeSetKind(benchmark::State& state) {
+  const char kind = "PALFTGWKX"[state.range(0)];
+  const Manifest& m = manifest();
+  std::vector<std::string> paths;
+  for (const auto& path : m.files) {
+    const Source& src = m.map.at(path_key(path));
+    const char k = src.kind == Source::Kind::Text ? 'X' : m.entries[src.index].kind();
+    if (k == kind) paths.push_back(path);
+  }
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    bytes = 0;
+    for (const auto& path : paths)
+      if (auto b = read(path)) bytes += b->size();
+  }
+  state.SetLabel(std::string(1, kind));
+  state.counters["files"] = static_cast<double>(paths.size());
+  state.counters["MB"] = static_cast<double>(bytes) / 1e6;
+}
+BENCHMARK(BM_FreeSetKind)->DenseRange(0, 8)->Unit(benchmark::kMillisecond);
+
 void BM_ManifestParse(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(Manifest::parse(manifest_text()));
 }
