@@ -1,7 +1,9 @@
 #include "freeset/sprite/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <vector>
 
 #include "freeset/util.h"
 
@@ -121,18 +123,28 @@ void Ix::poly(std::span<const Pt> points, std::uint8_t index) {
   const Range rows = span_of(y0, y1, h);
   const Range cols = span_of(x0, x1, w);
   const std::size_t n = points.size();
+  // The edges a row crosses and where, worked out once per row: the same
+  // expression the even-odd test of each pixel centre compares against.
+  std::array<float, 16> small;
+  std::vector<float> large;  // only for polygons of more than 16 points
+  if (n > small.size()) large.resize(n);
+  float* const xs = n > small.size() ? large.data() : small.data();
   for (std::int64_t i = rows.lo; i <= rows.hi; ++i) {
     const float Y = static_cast<float>(i) + 0.5f;
+    std::size_t m = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+      const Pt& p = points[k];
+      const Pt& q = points[(k + 1) % n];
+      if ((p.y > Y) == (q.y > Y)) continue;
+      xs[m++] = (q.x - p.x) * (Y - p.y) / (q.y - p.y) + p.x;
+    }
+    if (m == 0) continue;
+    std::uint8_t* row = px.data() + static_cast<std::size_t>(i) * w;
     for (std::int64_t j = cols.lo; j <= cols.hi; ++j) {
       const float X = static_cast<float>(j) + 0.5f;
       bool odd = false;
-      for (std::size_t k = 0; k < n; ++k) {
-        const Pt& p = points[k];
-        const Pt& q = points[(k + 1) % n];
-        if ((p.y > Y) == (q.y > Y)) continue;
-        if (X < (q.x - p.x) * (Y - p.y) / (q.y - p.y) + p.x) odd = !odd;
-      }
-      if (odd) px[static_cast<std::size_t>(i) * w + static_cast<std::size_t>(j)] = index;
+      for (std::size_t k = 0; k < m; ++k) odd ^= X < xs[k];
+      if (odd) row[j] = index;
     }
   }
 }
