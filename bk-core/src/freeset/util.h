@@ -28,15 +28,28 @@ Int sat(float v) {
   return static_cast<Int>(v);
 }
 
+// std::round for the conversions below, without a call into the maths
+// library: below 2^23 the fraction v - trunc(v) is exact, so comparing it
+// with one half rounds exactly as std::round does (a negative zero may come
+// out positive, which no integer conversion can see).
+inline float round_half_away(float v) {
+  if (!(std::fabs(v) < 8388608.0f)) return v;  // NaN, infinite, or already whole
+  float t = static_cast<float>(static_cast<std::int32_t>(v));
+  const float frac = v - t;
+  if (frac >= 0.5f) t += 1.0f;
+  if (frac <= -0.5f) t -= 1.0f;
+  return t;
+}
+
 // Nearest integer with halves away from zero, saturating; NaN gives 0.
 template <typename Int>
 Int round_sat(float v) {
-  return sat<Int>(std::round(v));
+  return sat<Int>(round_half_away(v));
 }
 
 // A byte from a float: nearest, halves away from zero, clamped to 0..255.
 inline std::uint8_t to_byte(float v) {
-  float r = std::round(v);
+  float r = round_half_away(v);
   if (!(r > 0.0f)) return 0;
   if (r >= 255.0f) return 255;
   return static_cast<std::uint8_t>(r);
