@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include <fmt/format.h>
+
 namespace bk_core::text {
 namespace {
 
@@ -101,6 +103,66 @@ std::string to_lower(std::string_view utf8) {
   std::string out;
   u.toUTF8String(out);
   return out;
+}
+
+namespace {
+
+// The code point of the well-formed UTF-8 sequence of n bytes at s[i].
+std::uint32_t code_point(std::string_view s, std::size_t i, std::size_t n) {
+  const auto b = [&](std::size_t k) { return static_cast<std::uint32_t>(static_cast<unsigned char>(s[i + k])); };
+  if (n == 1) return b(0);
+  if (n == 2) return ((b(0) & 0x1F) << 6) | (b(1) & 0x3F);
+  if (n == 3) return ((b(0) & 0x0F) << 12) | ((b(1) & 0x3F) << 6) | (b(2) & 0x3F);
+  return ((b(0) & 0x07) << 18) | ((b(1) & 0x3F) << 12) | ((b(2) & 0x3F) << 6) | (b(3) & 0x3F);
+}
+
+bool needs_escape(std::uint32_t c) {
+  return c < 0x20 || c == 0x7F || (c >= 0x80 && c <= 0x9F) || (c >= 0x202A && c <= 0x202E) ||
+         (c >= 0x2066 && c <= 0x2069);
+}
+
+// The printable form of valid UTF-8, of at most `max` characters of it.
+std::string escape(std::string_view s, std::size_t max, bool& cut) {
+  std::string o;
+  o.reserve(s.size());
+  std::size_t i = 0, chars = 0, bad = 0;
+  cut = false;
+  while (i < s.size()) {
+    if (chars == max) {
+      cut = true;
+      break;
+    }
+    std::size_t n = next_sequence(s, i, bad);
+    const std::uint32_t c = code_point(s, i, n);
+    if (c == '\n') {
+      o += "\\n";
+    } else if (c == '\r') {
+      o += "\\r";
+    } else if (c == '\t') {
+      o += "\\t";
+    } else if (needs_escape(c)) {
+      o += fmt::format("\\u{{{:x}}}", c);
+    } else {
+      o.append(s.substr(i, n));
+    }
+    i += n;
+    ++chars;
+  }
+  return o;
+}
+
+}  // namespace
+
+std::string printable(std::string_view text) {
+  bool cut = false;
+  return escape(utf8_lossy(text), std::string::npos, cut);
+}
+
+std::string echo(std::string_view text, std::size_t max) {
+  bool cut = false;
+  std::string o = escape(utf8_lossy(text), max, cut);
+  if (cut) o += "\u2026";
+  return o;
 }
 
 std::string_view trim(std::string_view s) {

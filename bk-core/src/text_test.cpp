@@ -41,4 +41,41 @@ TEST(Text, TrimUnicodeSpace) {
   EXPECT_EQ(trim("\xc3\xa9"), "\xc3\xa9");
 }
 
+// What could drive a terminal or forge a line is escaped; the rest of the
+// text, other scripts and symbols included, stays as it is.
+TEST(Text, PrintableForms) {
+  struct Case {
+    std::string in, want;
+  } cases[] = {
+      {"plain/Äpfel ~ü.png", "plain/Äpfel ~ü.png"},
+      {"a\nFAIL forged: x", "a\\nFAIL forged: x"},
+      {"cr\rtab\t", "cr\\rtab\\t"},
+      {"\x1b[31mred\x1b]0;title\x07", "\\u{1b}[31mred\\u{1b}]0;title\\u{7}"},
+      {std::string("nul\0x", 5), "nul\\u{0}x"},
+      {"del\x7f", "del\\u{7f}"},
+      {"c1\xc2\x80\xc2\x9b\xc2\x9f ok\xc2\xa0", "c1\\u{80}\\u{9b}\\u{9f} ok\xc2\xa0"},
+      {"bidi\u202a\u202b\u202c\u202d\u202e", "bidi\\u{202a}\\u{202b}\\u{202c}\\u{202d}\\u{202e}"},
+      {"iso\u2066\u2067\u2068\u2069", "iso\\u{2066}\\u{2067}\\u{2068}\\u{2069}"},
+      {"marks\u200e\u200f\u2029", "marks\u200e\u200f\u2029"},  // no embedding of their own
+      {"\xff.png", "\uFFFD.png"},
+      {"back\\slash", "back\\slash"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(printable(c.in), c.want) << c.in;
+    EXPECT_EQ(printable(printable(c.in)), c.want) << c.in;  // stable
+  }
+}
+
+TEST(Text, EchoesAreCut) {
+  EXPECT_EQ(echo("short"), "short");
+  EXPECT_EQ(echo(std::string(200, 'x')), std::string(200, 'x'));
+  EXPECT_EQ(echo(std::string(201, 'x')), std::string(200, 'x') + "\u2026");
+  // Characters are counted, not bytes, and escapes count as one.
+  std::string u;
+  for (int i = 0; i < 300; ++i) u += "\xc3\xa9";
+  EXPECT_EQ(echo(u, 3), "\xc3\xa9\xc3\xa9\xc3\xa9\u2026");
+  EXPECT_EQ(echo("\x1b\x1b\x1bxyz", 2), "\\u{1b}\\u{1b}\u2026");
+  EXPECT_EQ(echo(std::string(100000, '\n')).size(), 200u * 2 + 3);
+}
+
 }  // namespace

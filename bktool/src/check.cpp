@@ -1,10 +1,12 @@
 // The folder check: judges every file of a kind the library reads and prints
 // each failure and a tally per extension. It never stops on a bad file.
-#include <sys/stat.h>
-
+#include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <map>
+#include <new>
+#include <stdexcept>
 #include <string>
 
 #include "codecs/bmp.h"
@@ -48,21 +50,35 @@ Judge judge_for(const std::string& ext, const std::string& path_text) {
       {".glf", [](const Bytes& b) { return verdict(f::parse_character(b)); }},
       {".pro", [](const Bytes& b) { return verdict(f::parse_character(b)); }},
       {".sve", [](const Bytes& b) { return verdict(f::parse_top10(b)); }},
-      {".dta", [](const Bytes&) { return Status{}; }},
   };
   if (auto it = kJudges.find(ext); it != kJudges.end()) return it->second;
   if (ext == ".txt" && path_text.find("Themes") != std::string::npos)
-    return [](const Bytes& b) { return verdict(f::parse_story(f::latin1(b))); };
+    return [](const Bytes& b) { return verdict(f::visit_story(f::latin1(b))); };
   return nullptr;
 }
 
 // The bytes of a regular file; anything else (a FIFO that would block the
 // run, a device that never ends) and a file that cannot be read are judged as
-// empty.
-Bytes contents(const std::filesystem::path& path) {
-  struct stat st {};
-  if (::stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return {};
-  return bk_core::fsutil::imp::read(path).value_or(Bytes{});
+// empty. Only a file too large for memory is an error.
+bk_core::Result<Bytes> contents(const std::filesystem::path& path) {
+  auto r = bk_core::fsutil::imp::read_regular_or_error(path);
+  if (r) return r;
+  if (r.error() == std::strerror(ENOMEM)) return bk_core::err("not enough memory");
+  return Bytes{};
+}
+
+// The file's verdict; a file that does not fit in memory, or whose picture
+// does not, fails on its own and the run goes on.
+Status judge_file(Judge judge, const std::filesystem::path& path) {
+  try {
+    auto bytes = contents(path);
+    if (!bytes) return bytes.take_error();
+    return judge(*bytes);
+  } catch (const std::bad_alloc&) {
+    return bk_core::err("not enough memory");
+  } catch (const std::length_error&) {
+    return bk_core::err("not enough memory");
+  }
 }
 
 struct Count {
@@ -76,16 +92,20 @@ void cmd_check(const Args& args) {
   std::map<std::string, Count> tally;  // in byte order of the extensions
   for (const auto& path : bk_core::fsutil::walk(args[2])) {
     const std::string ext = bk_core::fsutil::ext_lower(path);
+    if (ext == ".dta") {  // counted, never read: the game's lists are not judged
+      ++tally[ext].ok;
+      continue;
+    }
     const std::string text = bk_core::text::utf8_lossy(path.string());
     const Judge judge = judge_for(ext, text);
     if (!judge) continue;
-    const Status judged = judge(contents(path));
+    const Status judged = judge_file(judge, path);
     Count& c = tally[ext];
     if (judged) {
       ++c.ok;
     } else {
       ++c.fail;
-      print("FAIL {}: {}", text, judged.error());
+      print("FAIL {}: {}", bk_core::text::printable(text), bk_core::text::printable(judged.error()));
     }
   }
   for (const auto& [ext, c] : tally) print("{:<5} ok={} fail={}", ext, c.ok, c.fail);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -147,6 +148,68 @@ TEST(Check, SpecialFilesAreJudgedAsEmpty) {
                        "FAIL " + D + "/\uFFFD.pcx: not an RLE PCX\n" +
                        ".pcx  ok=0 fail=2\n"
                        ".wav  ok=0 fail=1\n");
+}
+
+// Names cannot drive the terminal or forge lines: each shows escaped.
+TEST(Check, NamesArePrintedEscaped) {
+  TempDir t;
+  const fs::path d = t.path() / "n";
+  struct Case {
+    std::string name, shown;
+  } cases[] = {
+      {"esc\x1b[2J.pcx", "esc\\u{1b}[2J.pcx"},
+      {"title\x1b]0;owned\x07.pcx", "title\\u{1b}]0;owned\\u{7}.pcx"},
+      {"cr\rFAIL.pcx", "cr\\rFAIL.pcx"},
+      {"lf\n.pcx  ok=9 fail=0\n.pcx", "lf\\n.pcx  ok=9 fail=0\\n.pcx"},
+      {"c1\xc2\x9b" "31m.pcx", "c1\\u{9b}31m.pcx"},
+      {"rlo\u202egnp.pcx", "rlo\\u{202e}gnp.pcx"},
+      {"lri\u2066x\u2069.pcx", "lri\\u{2066}x\\u{2069}.pcx"},
+  };
+  std::vector<std::string> lines;
+  for (const auto& c : cases) {
+    write(d / c.name, "not a picture");
+    lines.push_back("FAIL " + d.string() + "/" + c.shown + ": not an RLE PCX\n");
+  }
+  std::sort(lines.begin(), lines.end());  // the escapes keep the names' byte order here
+  std::string want;
+  for (const auto& l : lines) want += l;
+  want += ".pcx  ok=0 fail=7\n";
+  auto r = run_bktool({"check", d.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, want);
+}
+
+// One picture too large for the memory there is fails on its own, and the
+// run goes on; lists are counted without being read (a sparse 8 GB one
+// would not even fit).
+TEST(Check, AFileTooLargeForMemoryFailsAlone) {
+  TempDir t;
+  const fs::path d = t.path() / "big";
+  // A run-length Targa of 16384 x 16384: a gigabyte once decoded, from the
+  // 8 MB its packets need at the least.
+  std::string tga(18, '\0');
+  tga[2] = 10;
+  tga[12] = tga[14] = 0x00;
+  tga[13] = tga[15] = 0x40;
+  tga[16] = 24;
+  tga.append((std::size_t{16384} * 16384 + 127) / 128 * 4, '\0');
+  write(d / "huge.tga", tga);
+  write(d / "small.pcx", "not a picture");
+  write(d / "x.dta", "");
+  fs::resize_file(d / "x.dta", std::uint64_t{8} << 30);
+#if defined(__SANITIZE_ADDRESS__)
+  auto r = run_bktool({"check", d.string()}, {"ASAN_OPTIONS=allocator_may_return_null=1:max_allocation_size_mb=256"});
+#else
+  auto r = run_bktool({"sh", "-c", "ulimit -v 600000 && exec \"$0\" check \"$1\"", BKTOOL_PATH, d.string()}, {},
+                      "/bin/sh");
+#endif
+  const std::string D = d.string();
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.out, "FAIL " + D + "/huge.tga: not enough memory\n" +
+                       "FAIL " + D + "/small.pcx: not an RLE PCX\n" +
+                       ".dta  ok=1 fail=0\n"
+                       ".pcx  ok=0 fail=1\n"
+                       ".tga  ok=0 fail=1\n");
 }
 
 }  // namespace

@@ -137,7 +137,7 @@ std::string_view header_of(std::string_view stem) {
 }  // namespace
 
 void cmd_dump_data(const Args& args) {
-  const std::filesystem::path folder = std::filesystem::path(args[2]) / "data";
+  const std::filesystem::path folder = std::filesystem::path(folder_arg(args, 2)) / "data";
   // Every document is encoded before the first file is written, so that a
   // table that cannot be encoded leaves no file behind.
   auto documents = bk_core::data::Tables::builtin().to_toml_checked();

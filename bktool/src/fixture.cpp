@@ -573,7 +573,7 @@ namespace bktool {
 void cmd_fixture(const Args& args) {
   std::optional<std::filesystem::path> font;
   if (args.size() > 3) font = args[3];
-  auto r = fixture::write_fixture(args[2], font);
+  auto r = fixture::write_fixture(folder_arg(args, 2), font);
   if (!r) fail(r.error());
   print("wrote a placeholder game folder to {}", args[2]);
 }

@@ -6,7 +6,7 @@
 namespace bktool {
 
 void cmd_freeset(const Args& args) {
-  const std::string& dir = args[2];
+  const std::string& dir = folder_arg(args, 2);
   auto r = bk_core::freeset::write_all(dir);
   if (!r) fail(r.error());
   print("wrote the free base set to {}: {} files, {:.1f} MB", dir, r->files,

@@ -1,5 +1,7 @@
 #include "kit.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdio>
@@ -52,8 +54,9 @@ Result<Rgba> decode_classic(ByteSpan bytes, std::string_view lower_key) {
   return bk_core::assets::decode_pcx(bytes);
 }
 
-// The key of a path below a folder, or nothing when it does not lie below it.
-std::optional<std::string> key_of(const fs::path& folder, const fs::path& path) {
+// The path of a file below a folder relative to it ("/"-joined, bytes as
+// they are), or nothing when it does not lie below it.
+std::optional<std::string> raw_key_of(const fs::path& folder, const fs::path& path) {
   auto f = folder.begin(), p = path.begin();
   for (; f != folder.end(); ++f, ++p) {
     if (f->empty()) continue;  // a trailing separator of the folder
@@ -63,14 +66,23 @@ std::optional<std::string> key_of(const fs::path& folder, const fs::path& path) 
   for (; p != path.end(); ++p) {
     if (p->empty()) continue;
     if (!key.empty()) key.push_back('/');
-    key += bk_core::text::utf8_lossy(p->native());
+    key += p->native();
   }
   if (key.empty()) return std::nullopt;
   return key;
 }
 
+// The stem of a "/"-joined path: all before the last ".". Invalid bytes are
+// never a "." or a "/", so a raw path and its key split alike.
+std::string stem_of(const std::string& key) { return key.substr(0, std::min(key.size(), key.rfind('.'))); }
+
+bool is_regular(const fs::path& p) {
+  struct stat st {};
+  return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
 std::optional<std::string> read_text(const fs::path& p) {
-  auto b = bk_core::fsutil::imp::read(p);
+  auto b = bk_core::fsutil::imp::read_regular(p);
   if (!b) return std::nullopt;
   std::string s(b->begin(), b->end());
   if (!bk_core::text::is_utf8(s)) return std::nullopt;
@@ -79,11 +91,21 @@ std::optional<std::string> read_text(const fs::path& p) {
 
 }  // namespace
 
+std::vector<Listed> listing(const fs::path& folder) {
+  std::vector<Listed> files;
+  for (fs::path& p : bk_core::fsutil::walk(folder))
+    if (auto raw = raw_key_of(folder, p)) {
+      std::string key = bk_core::text::utf8_lossy(*raw);
+      files.push_back(Listed{std::move(key), std::move(*raw), std::move(p)});
+    }
+  std::sort(files.begin(), files.end(),
+            [](const Listed& a, const Listed& b) { return a.key != b.key ? a.key < b.key : a.raw < b.raw; });
+  return files;
+}
+
 std::vector<std::string> list(const fs::path& folder) {
   std::vector<std::string> keys;
-  for (const fs::path& p : bk_core::fsutil::walk(folder))
-    if (auto k = key_of(folder, p)) keys.push_back(std::move(*k));
-  std::sort(keys.begin(), keys.end());
+  for (Listed& f : listing(folder)) keys.push_back(std::move(f.key));
   return keys;
 }
 
@@ -94,13 +116,16 @@ std::optional<Original> original(const fs::path& path, std::string_view key) {
   std::string lk = lower(key);
   if (starts_with(lk, "bodies/") || starts_with(lk, "heads/")) return std::nullopt;
   if (ends_with(lk, ".flc")) {
+    // Only a regular file: the loader would block on a FIFO and read a
+    // device to its (missing) end.
+    if (!bk_core::vfs::read_override(path) && !is_regular(path)) return std::nullopt;
     auto sprite = bk_core::sprites::load_sprite(path, ends_with(lk, "shadow.flc"), std::nullopt);
     if (!sprite) return std::nullopt;
     return Original{Original::Sprite{bk_core::hires::Grid::of(*sprite)}};
   }
   if (starts_with(lk, "flics/")) return std::nullopt;
   auto bytes = bk_core::vfs::read_override(path);
-  if (!bytes) bytes = bk_core::fsutil::imp::read(path);
+  if (!bytes) bytes = bk_core::fsutil::imp::read_regular(path);
   if (!bytes) return std::nullopt;
   auto size = bk_core::hires::picture_size(*bytes);
   if (!size) return std::nullopt;
@@ -169,10 +194,11 @@ std::optional<Classic> find_classic(const std::string& base, const std::optional
 
 enum class Role { Plain, Mask, Variant };
 
-void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& game, const std::string& key,
-               const std::string& rel, const std::string& lrel, std::uint64_t scale,
-               const std::set<std::string>& lower_keys) {
-  auto bytes = bk_core::fsutil::imp::read(pack / key);
+void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& game, const Listed& file,
+               std::uint64_t scale, const std::set<std::string>& lower_keys) {
+  const std::string& key = file.key;
+  const std::string rel = key.substr(4), lrel = lower(rel);
+  auto bytes = bk_core::fsutil::imp::read_regular(file.path);
   if (!bytes) return r.errors.push_back(fmt::format("{}: cannot read it", key));
   if (is_reference(*bytes))
     return r.errors.push_back(
@@ -190,17 +216,24 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
         "high-resolution pack",
         key));
 
-  std::string stem = rel.substr(0, std::min(rel.size(), rel.rfind('.')));
-  std::string base = stem, palette;
+  // The sheet's name; the same cut of the raw path names its file.
+  auto sheet_of = [](const std::string& rel_path, std::string* palette, Role* role) {
+    std::string stem = stem_of(rel_path);
+    if (ends_with(stem, ".mask")) {
+      if (role) *role = Role::Mask;
+      return stem.substr(0, stem.size() - 5);
+    }
+    if (auto tilde = stem.find('~'); tilde != std::string::npos) {
+      if (role) *role = Role::Variant;
+      if (palette) *palette = stem.substr(tilde + 1);
+      return stem.substr(0, tilde);
+    }
+    return stem;
+  };
+  std::string palette;
   Role role = Role::Plain;
-  if (ends_with(stem, ".mask")) {
-    base = stem.substr(0, stem.size() - 5);
-    role = Role::Mask;
-  } else if (auto tilde = stem.find('~'); tilde != std::string::npos) {
-    base = stem.substr(0, tilde);
-    palette = stem.substr(tilde + 1);
-    role = Role::Variant;
-  }
+  const std::string base = sheet_of(rel, &palette, &role);
+  const std::string raw_base = sheet_of(file.raw.substr(4), nullptr, nullptr);
   if (role != Role::Plain && !lower_keys.count(lower("gfx/" + base + ".png")))
     return r.errors.push_back(fmt::format("{}: there is no sheet gfx/{}.png for it", key, base));
 
@@ -223,7 +256,7 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
   }
 
   std::uint64_t fw = classic->width, fh = classic->height, views = classic->views, frames = classic->frames;
-  if (auto json = read_text(pack / ("gfx/" + base + ".json"))) {
+  if (auto json = read_text(pack / (file.raw.substr(0, 4) + raw_base + ".json"))) {
     auto d = bk_core::hires::SheetJson::parse(*json);
     if (!d) {
       r.errors.push_back(fmt::format("gfx/{}.json: {}", base, d.error()));
@@ -271,16 +304,16 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
     r.errors.push_back(
         "pack.toml has no `license`: put the SPDX id of your licence there, e.g. license = \"CC-BY-SA-4.0\"");
 
-  const std::vector<std::string> keys = list(pack);
+  const std::vector<Listed> files = listing(pack);
   static constexpr std::array<std::string_view, 7> kLicence = {"license",     "licence",     "license.md", "licence.md",
                                                                "license.txt", "licence.txt", "copying"};
-  auto licence = std::find_if(keys.begin(), keys.end(), [](const std::string& k) {
-    return std::find(kLicence.begin(), kLicence.end(), lower(k)) != kLicence.end();
+  auto licence = std::find_if(files.begin(), files.end(), [](const Listed& f) {
+    return std::find(kLicence.begin(), kLicence.end(), lower(f.key)) != kLicence.end();
   });
-  if (licence == keys.end()) {
+  if (licence == files.end()) {
     r.errors.push_back("no LICENSE file: add the full text of your art's licence as LICENSE");
   } else {
-    std::string t = read_text(pack / *licence).value_or("");
+    std::string t = read_text(licence->path).value_or("");
     if (t.find("REPLACE THIS FILE") != std::string::npos || bk_core::text::trim(t).empty())
       r.errors.push_back("LICENSE is still the kit's placeholder: replace it with the text of your licence");
   }
@@ -288,13 +321,14 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
     r.errors.push_back("a base set cannot have scale > 1 (the engine reads its sizes from it): make it a mod");
 
   std::set<std::string> lower_keys;
-  for (const auto& k : keys) lower_keys.insert(lower(k));
+  for (const auto& f : files) lower_keys.insert(lower(f.key));
 
-  for (const std::string& key : keys) {
+  for (const Listed& file : files) {
+    const std::string& key = file.key;
     std::string lk = lower(key);
     if (!starts_with(lk, "gfx/")) {
       if (ends_with(lk, ".png")) {
-        auto b = bk_core::fsutil::imp::read(pack / key);
+        auto b = bk_core::fsutil::imp::read_regular(file.path);
         if (b && is_reference(*b))
           r.errors.push_back(fmt::format(
               "{}: a reference picture of QX's art from the starter kit: it must not be in the pack", key));
@@ -316,7 +350,7 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
             "{}: a pack with scale = {} takes its pictures and sprites as PNG only (this file would be ignored)", key,
             scale));
     } else {
-      check_png(r, pack, game, key, rel, lrel, scale, lower_keys);
+      check_png(r, pack, game, file, scale, lower_keys);
     }
   }
   if (r.files == 0) r.warnings.push_back("no files under gfx/: put your pictures there (gfx/<path of the original>.png)");
@@ -327,11 +361,13 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
 
 namespace {
 
-std::optional<std::string> too_big(const std::string& key, std::uint64_t w, std::uint64_t h) {
+// What is too large for a PNG and in which file; a smaller scale is
+// suggested only where there is one.
+std::optional<std::string> too_big(const std::string& key, std::string_view what, std::uint64_t w, std::uint64_t h,
+                                   std::uint32_t scale) {
   if (w <= kMaxSide && h <= kMaxSide) return std::nullopt;
-  return fmt::format("{}: the enlarged picture would be {}x{}, more than the {} pixels a side a PNG may have here "
-                     "(try a smaller --scale)",
-                     key, w, h, kMaxSide);
+  return fmt::format("{}: {} would be {}x{}, more than the {} pixels a side a PNG may have here{}", key, what, w, h,
+                     kMaxSide, scale > 1 ? " (try a smaller --scale)" : "");
 }
 
 void put(Rgba& p, std::int64_t x, std::int64_t y, const std::array<std::uint8_t, 4>& c) {
@@ -363,7 +399,8 @@ Rgba guide(const bk_core::hires::Grid& g, std::int64_t s) {
 // frame left transparent, transparent pixels black.
 Result<Rgba> reference_sheet(const bk_core::sprites::Sprite& sprite, const std::string& key, std::uint32_t scale) {
   const auto g = bk_core::hires::Grid::of(sprite);
-  if (auto big = too_big(key, std::uint64_t{g.cols} * g.cell_w * scale, std::uint64_t{g.rows} * g.cell_h * scale))
+  if (auto big = too_big(key, scale > 1 ? "the enlarged picture" : "the sprite sheet", std::uint64_t{g.cols} * g.cell_w * scale,
+                         std::uint64_t{g.rows} * g.cell_h * scale, scale))
     return err(*big);
   Rgba sheet = Rgba::make(g.cols * g.cell_w, g.rows * g.cell_h);
   const std::uint64_t cells = std::uint64_t{g.rows} * g.cols;
@@ -383,15 +420,17 @@ Result<Rgba> reference_sheet(const bk_core::sprites::Sprite& sprite, const std::
   return sheet;
 }
 
-std::string stem_of(const std::string& key) { return key.substr(0, std::min(key.size(), key.rfind('.'))); }
-
 }  // namespace
 
-Result<std::string> hd_kit(const fs::path& game, const fs::path& out, std::uint32_t scale,
-                           const std::vector<std::string>& only) {
-  if (scale != 1 && scale != 2 && scale != 4) return err(fmt::format("--scale {}: use 1, 2 or 4", scale));
-  std::error_code ec;
-  if (!fs::is_directory(game, ec)) return err(fmt::format("{} is not a folder", game.string()));
+namespace {
+
+// A classic file to redraw: its key, its path relative to the game folder
+// with the bytes as they are (the kit's own files are named from it, so that
+// two names differing only in invalid bytes never share one), its full path.
+using GameFile = Listed;
+
+// The only-list as lower-cased prefixes without leading and trailing "/".
+std::vector<std::string> prefixes_of(const std::vector<std::string>& only) {
   std::vector<std::string> prefixes;
   for (const std::string& o : only) {
     std::string p = lower(o);
@@ -400,81 +439,127 @@ Result<std::string> hd_kit(const fs::path& game, const fs::path& out, std::uint3
     std::size_t b = p.find_last_not_of('/');
     prefixes.push_back(a == std::string::npos ? std::string() : p.substr(a, b - a + 1));
   }
-  std::vector<std::pair<std::string, fs::path>> files;
-  for (const fs::path& p : bk_core::fsutil::walk(game)) {
-    auto key = key_of(game, p);
-    if (!key) continue;
-    std::string lk = lower(*key);
-    if (!(ends_with(lk, ".pcx") || ends_with(lk, ".tga") || ends_with(lk, ".bmp") || ends_with(lk, ".flc"))) continue;
-    bool kept = prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& pre) {
-                  return lk == pre || (starts_with(lk, pre) && lk.size() > pre.size() && lk[pre.size()] == '/');
-                });
-    if (kept) files.emplace_back(std::move(*key), p);
-  }
-  std::sort(files.begin(), files.end());
+  return prefixes;
+}
 
-  const std::int64_t s = scale;
-  const fs::path reference = out / "reference";
+// The game's pictures and animations that the only-list keeps, by key.
+std::vector<GameFile> game_files(const fs::path& game, const std::vector<std::string>& prefixes) {
+  std::vector<GameFile> files;
+  for (GameFile& f : listing(game)) {
+    const std::string lk = lower(f.key);
+    if (!(ends_with(lk, ".pcx") || ends_with(lk, ".tga") || ends_with(lk, ".bmp") || ends_with(lk, ".flc"))) continue;
+    const bool kept = prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& pre) {
+                        return lk == pre || (starts_with(lk, pre) && lk.size() > pre.size() && lk[pre.size()] == '/');
+                      });
+    if (kept) files.push_back(std::move(f));
+  }
+  return files;
+}
+
+// What the kit has made so far.
+struct Kit {
+  fs::path reference;
+  std::uint32_t scale = 1;
   std::string checklist = "file,original,kind,width,height,frame_width,frame_height,frames,views,anchor_x,anchor_y\n";
   std::int32_t pictures = 0, sprites = 0;
-  std::set<std::string> folders;
-  for (const auto& [key, path] : files) {
-    auto o = original(path, key);
-    if (!o) continue;
-    const std::string lk = lower(key), stem = stem_of(key), name = csv_field("gfx/" + stem + ".png");
-    if (auto* pic = std::get_if<Original::Picture>(&o->value)) {
-      auto bytes = bk_core::fsutil::imp::read_or_error(path);
-      if (!bytes) return err(fmt::format("{}: {}", key, bytes.error()));
-      auto decoded = decode_classic(*bytes, lk);
-      if (!decoded) continue;
-      if (auto big = too_big(key, std::uint64_t{decoded->width} * scale, std::uint64_t{decoded->height} * scale))
-        return err(*big);
-      if (auto w = write_png(reference / (stem + ".png"), bk_core::hires::upscale_nearest(*decoded, scale), true); !w)
-        return w.take_error();
-      checklist += fmt::format("{},{},{},{},{},,,,,,\n", name, csv_field(key),
-                               starts_with(lk, "data/textures/") ? "texture" : "picture",
-                               std::uint64_t{pic->width} * scale, std::uint64_t{pic->height} * scale);
-      ++pictures;
-    } else {
-      const auto& g = std::get<Original::Sprite>(o->value).grid;
-      auto sprite = bk_core::sprites::load_sprite(path, ends_with(lk, "shadow.flc"), std::nullopt);
-      if (!sprite) return err(fmt::format("{}: {}", key, sprite.error()));
-      auto sheet = reference_sheet(*sprite, key, scale);
-      if (!sheet) return sheet.take_error();
-      if (auto big = too_big(key, std::uint64_t{g.cols} * g.cell_w * scale, std::uint64_t{g.rows} * g.cell_h * scale))
-        return err(*big);
-      if (auto w = write_png(reference / (stem + ".png"), bk_core::hires::upscale_nearest(*sheet, scale), true); !w)
-        return w.take_error();
-      if (auto w = write_png(reference / (stem + ".guide.png"), guide(g, s), false); !w) return w.take_error();
-      const std::int64_t cw = std::int64_t{g.cell_w} * s, ch = std::int64_t{g.cell_h} * s;
-      checklist += fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", name, csv_field(key),
-                               ends_with(lk, "shadow.flc") ? "shadow" : "sprite", g.cols * cw, g.rows * ch, cw, ch,
-                               g.cols, g.rows, g.anchor_x * s + s / 2, g.anchor_y * s + s / 2);
-      ++sprites;
-    }
-    if (auto slash = key.rfind('/'); slash != std::string::npos) folders.insert(key.substr(0, slash));
-  }
-  if (pictures == 0 && sprites == 0)
-    return err(fmt::format("no pictures or sprites found in {} (is it the Larkspin folder?)", game.string()));
+  std::set<std::string> folders;  // raw, relative to the game folder
+};
 
+// The reference picture and its checklist row; nothing when the file does
+// not decode (it is skipped), an error that ends the run otherwise.
+Result<bool> add_picture(Kit& kit, const GameFile& f, const Original::Picture& pic) {
+  const std::string lk = lower(f.key);
+  auto bytes = bk_core::fsutil::imp::read_regular_or_error(f.path);
+  if (!bytes) return err(fmt::format("{}: {}", f.key, bytes.error()));
+  auto decoded = decode_classic(*bytes, lk);
+  if (!decoded) return false;
+  if (auto big = too_big(f.key, "the enlarged picture", std::uint64_t{decoded->width} * kit.scale,
+                         std::uint64_t{decoded->height} * kit.scale, kit.scale))
+    return err(*big);
+  if (auto w = write_png(kit.reference / (stem_of(f.raw) + ".png"), bk_core::hires::upscale_nearest(*decoded, kit.scale),
+                         true);
+      !w)
+    return w.take_error();
+  kit.checklist += fmt::format("{},{},{},{},{},,,,,,\n", csv_field("gfx/" + stem_of(f.key) + ".png"), csv_field(f.key),
+                               starts_with(lk, "data/textures/") ? "texture" : "picture",
+                               std::uint64_t{pic.width} * kit.scale, std::uint64_t{pic.height} * kit.scale);
+  ++kit.pictures;
+  return true;
+}
+
+// The reference sheet, its guide and its checklist row.
+Status add_sprite(Kit& kit, const GameFile& f, const bk_core::hires::Grid& g) {
+  const std::string lk = lower(f.key);
+  const std::uint32_t scale = kit.scale;
+  auto sprite = bk_core::sprites::load_sprite(f.path, ends_with(lk, "shadow.flc"), std::nullopt);
+  if (!sprite) return err(fmt::format("{}: {}", f.key, sprite.error()));
+  auto sheet = reference_sheet(*sprite, f.key, scale);
+  if (!sheet) return sheet.take_error();
+  if (auto big = too_big(f.key, scale > 1 ? "the enlarged picture" : "the sprite sheet",
+                         std::uint64_t{g.cols} * g.cell_w * scale, std::uint64_t{g.rows} * g.cell_h * scale, scale))
+    return err(*big);
+  const std::string stem = stem_of(f.raw);
+  if (auto w = write_png(kit.reference / (stem + ".png"), bk_core::hires::upscale_nearest(*sheet, scale), true); !w)
+    return w;
+  const std::int64_t s = scale;
+  if (auto w = write_png(kit.reference / (stem + ".guide.png"), guide(g, s), false); !w) return w;
+  const std::int64_t cw = std::int64_t{g.cell_w} * s, ch = std::int64_t{g.cell_h} * s;
+  kit.checklist += fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", csv_field("gfx/" + stem_of(f.key) + ".png"),
+                               csv_field(f.key), ends_with(lk, "shadow.flc") ? "shadow" : "sprite", g.cols * cw,
+                               g.rows * ch, cw, ch, g.cols, g.rows, g.anchor_x * s + s / 2, g.anchor_y * s + s / 2);
+  ++kit.sprites;
+  return {};
+}
+
+// The fixed texts and the empty folders of the pack template.
+Status write_texts(const Kit& kit, const fs::path& out) {
   auto bytes = [](const std::string& t) { return ByteSpan(reinterpret_cast<const std::uint8_t*>(t.data()), t.size()); };
   const std::pair<fs::path, std::string> texts[] = {
-      {out / "CHECKLIST.csv", checklist},
-      {out / "README.md", kit_readme(scale)},
-      {reference / "DO-NOT-SHARE.txt", do_not_share()},
-      {out / "template" / "pack.toml", template_manifest(scale)},
-      {out / "template" / "README.md", template_readme(scale)},
+      {out / "CHECKLIST.csv", kit.checklist},
+      {out / "README.md", kit_readme(kit.scale)},
+      {kit.reference / "DO-NOT-SHARE.txt", do_not_share()},
+      {out / "template" / "pack.toml", template_manifest(kit.scale)},
+      {out / "template" / "README.md", template_readme(kit.scale)},
       {out / "template" / "LICENSE", template_license()},
   };
   for (const auto& [p, t] : texts)
-    if (auto w = write(p, bytes(t)); !w) return w.take_error();
-  for (const std::string& f : folders) {
+    if (auto w = write(p, bytes(t)); !w) return w;
+  for (const std::string& f : kit.folders) {
     fs::path dir = out / "template" / "gfx" / f;
+    std::error_code ec;
     fs::create_directories(dir, ec);
     if (ec) return err(fmt::format("cannot make {}: {}", dir.string(), ec.message()));
   }
-  return fmt::format("{} pictures and {} sprites at {}x -> {} (start with template/ and CHECKLIST.csv)", pictures,
-                     sprites, scale, out.string());
+  return {};
+}
+
+}  // namespace
+
+Result<std::string> hd_kit(const fs::path& game, const fs::path& out, std::uint32_t scale,
+                           const std::vector<std::string>& only) {
+  if (scale != 1 && scale != 2 && scale != 4) return err(fmt::format("--scale {}: use 1, 2 or 4", scale));
+  std::error_code ec;
+  if (!fs::is_directory(game, ec)) return err(fmt::format("{} is not a folder", game.string()));
+  Kit kit;
+  kit.reference = out / "reference";
+  kit.scale = scale;
+  for (const GameFile& f : game_files(game, prefixes_of(only))) {
+    auto o = original(f.path, f.key);
+    if (!o) continue;
+    if (auto* pic = std::get_if<Original::Picture>(&o->value)) {
+      auto added = add_picture(kit, f, *pic);
+      if (!added) return added.take_error();
+      if (!*added) continue;
+    } else if (auto w = add_sprite(kit, f, std::get<Original::Sprite>(o->value).grid); !w) {
+      return w.take_error();
+    }
+    if (auto slash = f.raw.rfind('/'); slash != std::string::npos) kit.folders.insert(f.raw.substr(0, slash));
+  }
+  if (kit.pictures == 0 && kit.sprites == 0)
+    return err(fmt::format("no pictures or sprites found in {} (is it the Larkspin folder?)", game.string()));
+  if (auto w = write_texts(kit, out); !w) return w.take_error();
+  return fmt::format("{} pictures and {} sprites at {}x -> {} (start with template/ and CHECKLIST.csv)", kit.pictures,
+                     kit.sprites, scale, out.string());
 }
 
 }  // namespace bktool::kit
@@ -484,7 +569,7 @@ namespace bktool {
 void cmd_pack_check(const Args& args) {
   std::optional<std::filesystem::path> game;
   if (args.size() > 3) {
-    if (args.size() == 4 || args[3] != "--game") fail(fmt::format("unknown option {} (--game DIR)", args[3]));
+    if (args.size() == 4 || args[3] != "--game") fail(fmt::format("unknown option {} (--game DIR)", bk_core::text::echo(args[3])));
     game = args[4];
   }
   kit::Report r = kit::pack_check(args[2], game);
@@ -504,11 +589,11 @@ void cmd_hd_kit(const Args& args) {
   for (std::size_t i = 4; i < args.size(); i += 2) {
     const std::string& word = args[i];
     if (i + 1 >= args.size() || (word != "--scale" && word != "--only"))
-      fail(fmt::format("unknown option {} (--scale N, --only DIR)", kit::printable(word)));
+      fail(fmt::format("unknown option {} (--scale N, --only DIR)", bk_core::text::echo(word)));
     const std::string& value = args[i + 1];
     if (word == "--scale") {
       auto n = parse_unsigned(value, UINT32_MAX);
-      if (!n) fail(fmt::format("--scale {}: a number", kit::printable(value)));
+      if (!n) fail(fmt::format("--scale {}: a number", bk_core::text::echo(value)));
       scale = static_cast<std::uint32_t>(*n);
     } else {
       std::size_t start = 0;
@@ -520,7 +605,7 @@ void cmd_hd_kit(const Args& args) {
       }
     }
   }
-  auto r = kit::hd_kit(args[2], args[3], scale, only);
+  auto r = kit::hd_kit(args[2], folder_arg(args, 3), scale, only);
   if (!r) fail(kit::printable(r.error()));
   out(kit::printable(*r));
 }

@@ -14,6 +14,7 @@
 #include "codecs/hires_sheet.h"
 #include "reader.h"
 #include "result.h"
+#include "text.h"
 
 namespace bktool::kit {
 
@@ -40,8 +41,20 @@ struct Report {
 // "cannot make {}: {}" or "cannot write {}: {}" with the system's text.
 bk_core::Status write(const std::filesystem::path& path, bk_core::ByteSpan bytes);
 
-// Keys ("/"-joined relative paths, invalid UTF-8 replaced) of every file
-// below the folder, sorted in byte order.
+// A file below a folder: its key ("/"-joined relative path, invalid UTF-8
+// replaced), the same path with its bytes as they are, and its full path,
+// which is what gets opened.
+struct Listed {
+  std::string key;
+  std::string raw;
+  std::filesystem::path path;
+};
+
+// Every file below the folder, sorted by key (then by raw path: two names may
+// differ only in invalid bytes).
+std::vector<Listed> listing(const std::filesystem::path& folder);
+
+// The keys of `listing`.
 std::vector<std::string> list(const std::filesystem::path& folder);
 
 // What there is to redraw for a file of the game folder read from `path`
@@ -67,9 +80,9 @@ bk_core::Result<std::string> hd_kit(const std::filesystem::path& game, const std
 
 std::string template_readme(std::uint32_t scale);
 
-// The text with control characters shown as escapes, so that a name from a
-// pack cannot drive the terminal or forge a line; ordinary text is unchanged.
-std::string printable(std::string_view text);
+// Names from a pack are printed in their printable form, so that they
+// cannot drive the terminal or forge a line.
+using bk_core::text::printable;
 
 // A checklist field, quoted only when it holds a comma, a quote or a line break.
 std::string csv_field(std::string_view field);

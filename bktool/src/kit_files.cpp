@@ -1,5 +1,5 @@
-// The kit's file writes, the reference marker and the escaping of names for
-// output.
+// The kit's file writes, the reference marker and the quoting of checklist
+// fields.
 #include <zlib.h>
 
 #include <algorithm>
@@ -89,30 +89,6 @@ bool is_reference(ByteSpan b) {
     pos += 12 + length;
     if (pos > size || size - pos < 12) return false;
   }
-}
-
-std::string printable(std::string_view s) {
-  std::string o;
-  o.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(s[i]);
-    if (c == '\n') {
-      o += "\\n";
-    } else if (c == '\r') {
-      o += "\\r";
-    } else if (c == '\t') {
-      o += "\\t";
-    } else if (c < 0x20 || c == 0x7f) {
-      o += fmt::format("\\u{{{:x}}}", c);
-    } else if (c == 0xC2 && i + 1 < s.size() && static_cast<unsigned char>(s[i + 1]) >= 0x80 &&
-               static_cast<unsigned char>(s[i + 1]) <= 0x9F) {
-      o += fmt::format("\\u{{{:x}}}", static_cast<unsigned char>(s[i + 1]));  // C1 controls
-      ++i;
-    } else {
-      o.push_back(static_cast<char>(c));
-    }
-  }
-  return o;
 }
 
 std::string csv_field(std::string_view f) {

@@ -2,6 +2,9 @@
 // pack built from the kit's template judged by the checker.
 #include "kit.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
 #include <sstream>
 
@@ -12,6 +15,7 @@
 #include "fixture.h"
 #include "kit_test_util.h"
 #include "codecs/png.h"
+#include "files/fsutil.h"
 #include "main.h"
 #include "test_run.h"
 
@@ -403,6 +407,13 @@ TEST(KitHd, TooLargeForThePngReader) {
             "Flics/Wide.flc: the enlarged picture would be 24000x40, more than the 16384 pixels a side a PNG may have "
             "here (try a smaller --scale)");
   EXPECT_TRUE(hd_kit(g, t.path() / "k", 2, {}));  // 12000 wide fits
+  // Too wide even at scale 1: no smaller scale to suggest.
+  put(g / "Flics/Wider.flc", sprite(600, 10, 1, 30, 0, 0));
+  r = hd_kit(g, t.path() / "k1", 1, {});
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error(),
+            "Flics/Wider.flc: the sprite sheet would be 18000x10, more than the 16384 pixels a side a PNG may have "
+            "here");
 }
 
 TEST(KitCheck, WithoutAGameFolderTheFreeSetMeasures) {
@@ -451,6 +462,116 @@ TEST(KitCheck, LicenceFilesAndCounting) {
     EXPECT_EQ(r.files, 3u);
     EXPECT_EQ(r.warnings, (std::vector<std::string>{"gfx/Flics/Trees/Oak.json: there is no sheet gfx/flics/trees/oak.png for it"}));
   }
+}
+
+// A manifest whose table name has tens of thousands of parts is refused
+// with a message, not a crash of the TOML reader.
+TEST(KitCheck, DeeplyDottedManifest) {
+  TempDir t;
+  std::string deep = "[a";
+  for (int i = 0; i < 50000; ++i) deep += ".a";
+  put(t.path() / "pack.toml", deep + "]\n");
+  auto r = run_bktool({"pack-check", t.path().string()});
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.out.substr(0, 85),
+            "error: pack.toml: line 1: a key or table name of more than 64 dotted parts\n0 files ch");
+}
+
+// Files are opened by their own bytes, not by the shown name in which
+// invalid UTF-8 is replaced.
+TEST(KitCheck, NamesThatAreNotUtf8) {
+  TempDir t;
+  const fs::path p = t.path();
+  put(p / "pack.toml", std::string("[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"mod\"\n"
+                                   "license = \"MIT\"\nscale = 2\n"));
+  put(p / "LICENSE", std::string("MIT License\n"));
+  const Bytes reference = with_marker(make_png(2, 2));
+  put(p / "ref\xff.png", reference);
+  put(p / "dir\xfe/ref.png", reference);
+  put(p / "gfx/Interface/Caf\xe9.png", make_png(2, 2));
+  // A sheet whose layout file has a Latin-1 name, over a classic sprite
+  // found loosely in the game folder: the layout is read.
+  const fs::path g = t.path() / "game";
+  put(g / "Flics/Tr\xe9" "e.flc", sprite(4, 3, 1, 2, 0, 0));
+  put(p / "gfx/Flics/Tr\xe9" "e.png", make_png(16, 6));
+  put(p / "gfx/Flics/Tr\xe9" "e.json", std::string("{ not json"));
+  Report r = pack_check(p, g);
+  const std::string ref = ": a reference picture of QX's art from the starter kit: it must not be in the pack";
+  std::vector<std::string> errors = r.errors;
+  std::sort(errors.begin(), errors.end());
+  ASSERT_EQ(errors.size(), 3u) << ::testing::PrintToString(r.errors);
+  EXPECT_EQ(errors[0], "dir\uFFFD/ref.png" + ref);
+  EXPECT_EQ(errors[1].substr(0, 23), "gfx/Flics/Tr\uFFFDe.json: ") << errors[1];
+  EXPECT_EQ(errors[2], "ref\uFFFD.png" + ref);
+  // The Latin-1 picture under gfx/ is read (and has no original).
+  for (const auto& w : r.warnings) EXPECT_EQ(w.find("cannot read"), std::string::npos) << w;
+  EXPECT_EQ(r.warnings.size(), 1u) << ::testing::PrintToString(r.warnings);
+}
+
+// Only regular files are read: a FIFO nobody writes to, or a link to a
+// device that never ends, counts as unreadable instead of blocking the run
+// or filling memory.
+TEST(KitCheck, SpecialFilesAreUnreadable) {
+  TempDir t;
+  const fs::path p = t.path() / "pack", g = t.path() / "game";
+  auto fifo = [](const fs::path& f) {
+    fs::create_directories(f.parent_path());
+    ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0) << f;
+  };
+  auto zero = [](const fs::path& f) {
+    fs::create_directories(f.parent_path());
+    fs::create_symlink("/dev/zero", f);
+  };
+  fifo(p / "pack.toml");
+  Report none = pack_check(p, std::nullopt);
+  EXPECT_EQ(none.errors.size(), 1u);
+  EXPECT_EQ(none.errors[0].substr(0, 15), "no pack.toml in");
+  fs::remove(p / "pack.toml");
+  put(p / "pack.toml", std::string("[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"mod\"\n"
+                                   "license = \"MIT\"\nscale = 2\n"));
+  fifo(p / "LICENSE");
+  fifo(p / "gfx/Interface/Pipe.png");
+  zero(p / "gfx/Interface/Zero.png");
+  put(p / "gfx/Flics/Trees/Oak.png", make_png(4, 4));
+  fifo(p / "gfx/Flics/Trees/Oak.json");
+  fifo(p / "notes.png");
+  put(p / "gfx/Interface/Classic.png", make_png(8, 8));
+  fifo(g / "Interface/Classic.pcx");
+  Report r = pack_check(p, g);
+  EXPECT_EQ(r.errors, (std::vector<std::string>{
+                          "LICENSE is still the kit's placeholder: replace it with the text of your licence",
+                          "gfx/Interface/Pipe.png: cannot read it", "gfx/Interface/Zero.png: cannot read it"}));
+
+  // The kit skips them.
+  put(g / "Interface/Panel.pcx", picture(4, 4));
+  fifo(g / "Flics/Pipe.flc");
+  zero(g / "Flics/Zero.flc");
+  zero(g / "Interface/Zero.pcx");
+  auto k = hd_kit(g, t.path() / "kit", 1, {});
+  ASSERT_TRUE(k) << k.error();
+  EXPECT_EQ(k->substr(0, 26), "1 pictures and 0 sprites a");
+}
+
+// Two names that differ only in invalid bytes each get their own reference.
+TEST(KitHd, NamesThatAreNotUtf8) {
+  TempDir t;
+  const fs::path g = t.path() / "g", k = t.path() / "k";
+  put(g / "Interface/A\xff.pcx", picture(4, 4));
+  put(g / "Interface/A\xfe.pcx", picture(6, 2));
+  put(g / "Fo\xe9/B.pcx", picture(2, 2));
+  auto r = hd_kit(g, k, 1, {});
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->substr(0, 26), "3 pictures and 0 sprites a");
+  for (const char* name : {"Interface/A\xff.png", "Interface/A\xfe.png", "Fo\xe9/B.png"}) {
+    auto png = bk_core::fsutil::imp::read(k / "reference" / name);
+    ASSERT_TRUE(png) << name;
+    EXPECT_TRUE(is_reference(*png));
+  }
+  EXPECT_EQ(bk_core::png::decode_png(*bk_core::fsutil::imp::read(k / "reference/Interface/A\xfe.png"))->width, 6u);
+  EXPECT_TRUE(fs::is_directory(k / "template/gfx/Fo\xe9"));
+  const std::string checklist = slurp(k / "CHECKLIST.csv");
+  EXPECT_NE(checklist.find("gfx/Fo\uFFFD/B.png,Fo\uFFFD/B.pcx,picture,2,2"), std::string::npos) << checklist;
 }
 
 }  // namespace

@@ -67,7 +67,9 @@ void out(std::string_view line) {
 void fail(std::string_view message) {
   std::fflush(stdout);
   std::string text = "error: ";
-  text.append(message);
+  // Whatever a message quotes (a path, a name from a file) cannot drive the
+  // terminal; texts already printable stay as they are.
+  text.append(bk_core::text::printable(message));
   text.push_back('\n');
   std::fwrite(text.data(), 1, text.size(), stderr);
   std::fflush(stderr);
@@ -78,6 +80,11 @@ bk_core::Bytes read(const std::string& path) {
   auto r = bk_core::fsutil::imp::read_or_error(path);
   if (!r) fail(fmt::format("cannot read {}: {}", path, r.error()));
   return std::move(*r);
+}
+
+const std::string& folder_arg(const Args& args, std::size_t i) {
+  if (args[i].empty()) fail(fmt::format("\"\": {}", std::strerror(ENOENT)));
+  return args[i];
 }
 
 std::optional<std::uint64_t> parse_unsigned(std::string_view t, std::uint64_t max) {
@@ -94,15 +101,17 @@ std::optional<std::uint64_t> parse_unsigned(std::string_view t, std::uint64_t ma
 }
 
 int main(int argc, char** argv) {
-  // A closed pipe is an ordinary write error, not a signal.
+  // A closed pipe, or a file reaching the size limit, is an ordinary write
+  // error, not a signal.
   std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
   std::set_new_handler(nullptr);
   Args args;
   args.reserve(static_cast<std::size_t>(argc));
   for (int i = 0; i < argc; ++i) {
     std::string a = argv[i];
     if (!bk_core::text::is_utf8(a))
-      fail(fmt::format("argument {} is not valid UTF-8: {}", i, bk_core::text::utf8_lossy(a)));
+      fail(fmt::format("argument {} is not valid UTF-8: {}", i, bk_core::text::echo(a)));
     args.push_back(std::move(a));
   }
   if (args.size() < 2) usage();

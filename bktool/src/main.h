@@ -33,6 +33,11 @@ void print(fmt::format_string<T...> f, T&&... args) {
   out(fmt::format(f, std::forward<T>(args)...));
 }
 
+// The folder (or file name prefix) an argument names. An empty one names no
+// folder at all, not the working folder: it ends the run with the system's
+// text for a missing file.
+const std::string& folder_arg(const Args& args, std::size_t i);
+
 // Reads an unsigned decimal argument: an optional "+" and one or more ASCII
 // digits, nothing else, and a value that fits `max`.
 std::optional<std::uint64_t> parse_unsigned(std::string_view text, std::uint64_t max = UINT64_MAX);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "test_run.h"
 
 namespace {
@@ -33,6 +35,43 @@ TEST(Dispatch, NonUtf8ArgumentIsAnOrderlyError) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err.rfind("error: ", 0), 0u);
   EXPECT_EQ(r.signal, 0);
+}
+
+// Echoed arguments are escaped and cut.
+TEST(Dispatch, EchoedArgumentsAreEscapedAndCut) {
+  const std::string long_arg = "\x1b]0;x\x07" + std::string(1000, 'a');
+  struct Case {
+    std::vector<std::string> args;
+    std::string err;
+  } cases[] = {
+      {{"update-sign", "\xff\x1b[2J"}, "error: argument 2 is not valid UTF-8: \uFFFD\\u{1b}[2J\n"},
+      {{"pack-check", "p", "\x1b[2J\n"}, "error: unknown option \\u{1b}[2J\\n (--game DIR)\n"},
+      {{"pack-check", "p", long_arg},
+       "error: unknown option \\u{1b}]0;x\\u{7}" + std::string(194, 'a') + "\u2026 (--game DIR)\n"},
+      {{"hd-kit", "g", "o", "--scale", "\u202e4"}, "error: --scale \\u{202e}4: a number\n"},
+  };
+  for (const auto& c : cases) {
+    auto r = run_bktool(c.args);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.err, c.err);
+  }
+}
+
+// An empty folder argument names no folder: nothing goes into the working
+// folder.
+TEST(Dispatch, EmptyFolderArguments) {
+  bktool::testing::TempDir cwd;
+  const std::vector<std::vector<std::string>> cases = {
+      {"fixture", ""}, {"dump-data", ""}, {"freeset", ""}, {"hd-kit", cwd.path().string(), ""},
+      {"chr", "some.chr", ""}};
+  for (const auto& args : cases) {
+    std::vector<std::string> sh = {"sh", "-c", "cd \"$0\" && exec \"$@\"", cwd.path().string(), BKTOOL_PATH};
+    sh.insert(sh.end(), args.begin(), args.end());
+    auto r = run_bktool(sh, {}, "/bin/sh");
+    EXPECT_EQ(r.status, 1) << args[0];
+    EXPECT_EQ(r.err, "error: \"\": No such file or directory\n") << args[0];
+    EXPECT_TRUE(std::filesystem::is_empty(cwd.path())) << args[0];
+  }
 }
 
 TEST(Output, FullDeviceIsAFailure) {

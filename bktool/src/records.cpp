@@ -27,31 +27,43 @@ T must(Result<T> r) {
   return std::move(*r);
 }
 
+// The file as text, its bytes given back at once: records and lines are
+// then views into this one copy.
+std::string text_of(const std::string& path) {
+  Bytes bytes = read(path);
+  std::string text = formats::latin1(bytes);
+  Bytes().swap(bytes);
+  return text;
+}
+
 }  // namespace
 
 void cmd_dta(const Args& args) {
-  Bytes bytes = read(args[2]);
-  for (const formats::DtaRecord& record : formats::parse_dta(formats::latin1(bytes))) {
-    std::string line;
+  const std::string text = text_of(args[2]);
+  std::string line;
+  formats::visit_dta(text, [&](const std::vector<std::string_view>& record) {
+    line.clear();
     for (std::size_t i = 0; i < record.size(); ++i) {
       if (i) line.append(" | ");
       line.append(record[i]);
     }
     out(line);
-  }
+  });
 }
 
 void cmd_story(const Args& args) {
-  Bytes bytes = read(args[2]);
-  formats::Story story = must(formats::parse_story(formats::latin1(bytes)));
-  print("== {} ({} blocks)", story.title, story.blocks.size());
-  for (const formats::StoryBlock& block : story.blocks) {
-    print("- {}", block.head);
-    for (const std::string& line : block.lines) print("    > {}", line);
-  }
+  const std::string text = text_of(args[2]);
+  // Checked whole first: an error comes before any line.
+  const std::size_t blocks = must(formats::visit_story(text));
+  formats::StoryParts parts;
+  parts.title = [&](std::string_view t) { print("== {} ({} blocks)", t, blocks); };
+  parts.head = [](std::string_view h) { print("- {}", h); };
+  parts.line = [](std::string_view l) { print("    > {}", l); };
+  (void)formats::visit_story(text, parts);
 }
 
 void cmd_chr(const Args& args) {
+  const std::string* prefix = args.size() > 3 ? &folder_arg(args, 3) : nullptr;
   Bytes bytes = read(args[2]);
   formats::Character c = must(formats::parse_character(bytes));
   print("title: {}", c.title);
@@ -61,9 +73,9 @@ void cmd_chr(const Args& args) {
   print("attr: {}", attr);
   for (std::size_t i = 0; i < c.lines.size(); ++i)
     if (!c.lines[i].empty()) print("  [{:2}] {}", i, c.lines[i]);
-  if (args.size() > 3) {
+  if (prefix) {
     for (std::size_t i = 0; i < c.portraits.size(); ++i) {
-      std::string path = fmt::format("{}_{}.png", args[3], i);
+      std::string path = fmt::format("{}_{}.png", *prefix, i);
       if (!png::write_png(path, c.portraits[i])) fail(fmt::format("cannot write {}", path));
     }
   }

@@ -199,4 +199,31 @@ TEST(Records, ChrPortraitWriteFailures) {
   EXPECT_FALSE(std::filesystem::exists(dir / "q_2.png"));
 }
 
+// Lists and stories of many tiny lines are printed from views into the
+// file's text: memory stays a small multiple of the file, where whole
+// records once took some fifty times its size.
+TEST(Records, ManyTinyLinesInLittleMemory) {
+  TempDir t;
+  const std::size_t kLines = 1500000;
+  std::string dta, story = "Title\r\nHead\r\n";
+  dta.reserve(3 * kLines);
+  story.reserve(13 + 3 * kLines);
+  for (std::size_t i = 0; i < kLines; ++i) {
+    dta += "a,\n";
+    story += "x\r\n";
+  }
+  put(t / "big.dta", dta);
+  put(t / "big.txt", story);
+  auto base = run_bktool({"dta", t / "missing.dta"});
+  for (const char* cmd : {"dta", "story"}) {
+    auto r = run_bktool({"sh", "-c", "exec \"$0\" \"$1\" \"$2\" >/dev/null", BKTOOL_PATH, cmd,
+                         t / (std::string("big.") + (cmd == std::string("dta") ? "dta" : "txt"))},
+                        {}, "/bin/sh");
+    EXPECT_EQ(r.status, 0) << cmd << ": " << r.err;
+    // The file is 4.5 MB: its bytes and its text take 9; records kept whole
+    // took hundreds.
+    EXPECT_LT(r.max_rss_kb - base.max_rss_kb, 40 * 1024) << cmd;
+  }
+}
+
 }  // namespace

@@ -1,12 +1,14 @@
 // Release signing: a new Ed25519 key pair from the random device, and a
 // detached signature of one file with the seed from the environment.
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <sodium.h>
 #include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "commands.h"
@@ -96,6 +98,46 @@ void cmd_update_keygen(const Args&) {
   sodium_memzero(seed_hex.data(), seed_hex.size());
 }
 
+namespace {
+
+// Writes the whole file under a temporary name beside it, then renames it
+// over the old one: a write that fails (a full disk, a size limit) leaves
+// the old signature as it was, never a truncated one. The system's text of
+// the first failure.
+bk_core::Status replace_file(const std::string& path, bk_core::ByteSpan bytes) {
+  std::string temp = path + ".XXXXXX";
+  const int fd = ::mkstemp(temp.data());
+  if (fd < 0) return bk_core::err(std::strerror(errno));
+  auto fail_with = [&](int e) {
+    ::close(fd);
+    ::unlink(temp.c_str());
+    return bk_core::err(std::strerror(e));
+  };
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  if (::fchmod(fd, 0666 & ~mask) != 0) return fail_with(errno);
+  for (std::size_t done = 0; done < bytes.size();) {
+    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return fail_with(errno);
+    done += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return fail_with(errno);
+  if (::close(fd) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    return bk_core::err(std::strerror(e));
+  }
+  if (::rename(temp.c_str(), path.c_str()) != 0) {
+    const int e = errno;
+    ::unlink(temp.c_str());
+    return bk_core::err(std::strerror(e));
+  }
+  return {};
+}
+
+}  // namespace
+
 void cmd_update_sign(const Args& args) {
   need_sodium();
   const char* env = std::getenv("BRACKENFOLD_UPDATE_KEY");
@@ -125,7 +167,7 @@ void cmd_update_sign(const Args& args) {
   crypto_sign_detached(sig.data(), nullptr, body.data(), body.size(), sk.data());
 
   std::string sig_path = file + ".sig";
-  auto w = bk_core::fsutil::imp::write_or_error(sig_path, bk_core::ByteSpan(sig.data(), sig.size()));
+  auto w = replace_file(sig_path, bk_core::ByteSpan(sig.data(), sig.size()));
   if (!w) fail(fmt::format("{}: {}", sig_path, w.error()));
   print("wrote {} (public key {})", sig_path, hex(pk.data(), pk.size()));
 }

@@ -98,6 +98,29 @@ TEST(UpdateSign, FileErrors) {
   EXPECT_EQ(r.err, "error: " + (d / "f.sig") + ": Is a directory\n");
 }
 
+// A signature that cannot be written leaves the old one whole, and no
+// temporary file behind.
+TEST(UpdateSign, FailedWriteKeepsTheOldSignature) {
+  TempDir d;
+  write_file(d / "f", "payload");
+  write_file(d / "f.sig", "the old signature");
+  // No byte may be written: the write fails (the size-limit signal is
+  // ignored by the shell, and so by bktool). The error cannot be written
+  // either: standard error is a file here too.
+  auto r = run_bktool({"sh", "-c", "trap '' XFSZ; ulimit -f 0 && exec \"$0\" update-sign \"$1\"", BKTOOL_PATH, d / "f"},
+                      {"BRACKENFOLD_UPDATE_KEY=" + kSeed1}, "/bin/sh");
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.signal, 0);
+  EXPECT_EQ(slurp(d / "f.sig"), "the old signature");
+  std::size_t entries = 0;
+  for (const auto& e : std::filesystem::directory_iterator(d.path())) entries += e.is_regular_file();
+  EXPECT_EQ(entries, 2u);
+  // Written, it replaces the old one.
+  r = run_bktool({"update-sign", d / "f"}, {"BRACKENFOLD_UPDATE_KEY=" + kSeed1});
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(slurp(d / "f.sig").size(), 64u);
+}
+
 TEST(UpdateSign, DeterministicAndSigSig) {
   TempDir d;
   write_file(d / "a.sig", "release");

@@ -1,6 +1,7 @@
 // Test support: runs the built bktool binary and captures what it did.
 #pragma once
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -19,6 +20,7 @@ struct Run {
   int signal = 0;
   std::string out;
   std::string err;
+  long max_rss_kb = 0;  // the largest resident size the run had
 };
 
 inline std::string slurp(const std::filesystem::path& p) {
@@ -50,8 +52,10 @@ class TempDir {
 };
 
 // Runs bktool with the given arguments (the program name is added); `env`
-// entries of the form NAME=VALUE are set, NAME alone unsets.
-inline Run run_bktool(const std::vector<std::string>& args, const std::vector<std::string>& env = {}) {
+// entries of the form NAME=VALUE are set, NAME alone unsets. `program`, when
+// given, runs instead of bktool, with `args` as its arguments.
+inline Run run_bktool(const std::vector<std::string>& args, const std::vector<std::string>& env = {},
+                      const std::string& program = "") {
   TempDir io;
   std::string out_path = io / "out", err_path = io / "err";
   Run r;
@@ -66,16 +70,18 @@ inline Run run_bktool(const std::vector<std::string>& args, const std::vector<st
     }
     if (!std::freopen(out_path.c_str(), "wb", stdout) || !std::freopen(err_path.c_str(), "wb", stderr)) ::_exit(127);
     std::vector<char*> argv;
-    std::string prog = BKTOOL_PATH;
-    argv.push_back(prog.data());
+    std::string prog = program.empty() ? std::string(BKTOOL_PATH) : program;
     std::vector<std::string> copy = args;
+    if (program.empty()) argv.push_back(prog.data());
     for (auto& a : copy) argv.push_back(a.data());
     argv.push_back(nullptr);
     ::execv(prog.c_str(), argv.data());
     ::_exit(127);
   }
   int st = 0;
-  ::waitpid(pid, &st, 0);
+  struct rusage usage {};
+  ::wait4(pid, &st, 0, &usage);
+  r.max_rss_kb = usage.ru_maxrss;
   if (WIFEXITED(st)) r.status = WEXITSTATUS(st);
   if (WIFSIGNALED(st)) r.signal = WTERMSIG(st);
   r.out = slurp(out_path);

@@ -7,8 +7,14 @@ included), plus one hand-made Deflate64 archive whose stream uses length code
 285 with 16 extra bits. `7z t` and `unzip -t` judge every archive they can.
 The manifest lists, for every archive entry, its size and the CRC-32 of the
 original bytes, computed here from the sources (not from the archives).
+ZIP64 comes from Info-ZIP (`zip -fz`, ZIP64 records on a small archive) and
+from Python's zipfile writing 65,536 entries; that archive is kept in the
+ZIP form of LZMA (method 14) since it is 5 MB as it stands, and raw.tsv
+gives its size and CRC-32.
 
-Run from anywhere: python3 testdata/files/make_vectors.py
+Run from anywhere: python3 testdata/files/make_vectors.py [NAME...]
+With names, only those vectors are made again; the rest stay as they are and
+the manifests are still written whole.
 """
 import os
 import shutil
@@ -133,8 +139,23 @@ def raw_zip(entries):
     return bytes(out)
 
 
+def many_entries():
+    """A Python-made archive of 65,536 stored entries, each named by its
+    number in hexadecimal and holding one "x" (the same bytes everywhere keep
+    it small): more than the 16-bit count of the end record holds, so Python
+    writes the ZIP64 end records."""
+    import io
+    buf = io.BytesIO()
+    with zipfile.ZipFile(buf, "w", zipfile.ZIP_STORED) as z:
+        for i in range(65536):
+            z.writestr(zipfile.ZipInfo(f"{i:x}", (2001, 9, 9, 1, 46, 40)), b"x")
+    return buf.getvalue()
+
+
 def main():
-    for tool in ("7z", "unzip"):
+    only = set(sys.argv[1:])
+    want = lambda name: not only or name in only
+    for tool in ("7z", "unzip", "zip"):
         if not shutil.which(tool):
             sys.exit(f"{tool} is needed (deps/files.txt)")
     manifest = []
@@ -147,27 +168,40 @@ def main():
                           ("deflate64", ["-mm=Deflate64", "-mx=9"]), ("bzip2", ["-mm=BZip2"]),
                           ("lzma", ["-mm=LZMA"]), ("ppmd", ["-mm=PPMd"])]:
             name = f"7z-{label}.zip"
-            seven(os.path.join(HERE, name), src, small, *sw)
+            if want(name):
+                seven(os.path.join(HERE, name), src, small, *sw)
             made.append((name, SOURCES))
         # PPMd whose 1 MiB model runs out: restart (restoration method 0, the
         # default) and cut-off (method 1, "-ma=1").
         for label, sw in [("ppmd-restart", ["-mm=PPMd", "-mmem=1m", "-mo=6"]),
                           ("ppmd-cutoff", ["-mm=PPMd", "-mmem=1m", "-mo=16", "-ma=1"])]:
             name = f"7z-{label}.zip"
-            seven(os.path.join(HERE, name), src, list(BIG), *sw)
+            if want(name):
+                seven(os.path.join(HERE, name), src, list(BIG), *sw)
             made.append((name, BIG))
         # Python's zipfile.
         for label, method in [("deflate", zipfile.ZIP_DEFLATED), ("bzip2", zipfile.ZIP_BZIP2),
                               ("lzma", zipfile.ZIP_LZMA)]:
             name = f"py-{label}.zip"
-            with zipfile.ZipFile(os.path.join(HERE, name), "w", method) as z:
-                for n in small:
-                    z.writestr(zipfile.ZipInfo(n, (2001, 9, 9, 1, 46, 40)), SOURCES[n], method)
+            if want(name):
+                with zipfile.ZipFile(os.path.join(HERE, name), "w", method) as z:
+                    for n in small:
+                        z.writestr(zipfile.ZipInfo(n, (2001, 9, 9, 1, 46, 40)), SOURCES[n], method)
             made.append((name, SOURCES))
         comp, orig = deflate64_285()
-        with open(os.path.join(HERE, "hand-deflate64-285.zip"), "wb") as f:
-            f.write(raw_zip([("long.bin", 9, comp, orig)]))
+        if want("hand-deflate64-285.zip"):
+            with open(os.path.join(HERE, "hand-deflate64-285.zip"), "wb") as f:
+                f.write(raw_zip([("long.bin", 9, comp, orig)]))
         made.append(("hand-deflate64-285.zip", {"long.bin": orig}))
+        # Info-ZIP with ZIP64 records forced on a small archive (-X: no
+        # extra attributes, so the archive is the same on every run).
+        name = "infozip-zip64.zip"
+        if want(name):
+            path = os.path.join(HERE, name)
+            if os.path.exists(path):
+                os.remove(path)
+            subprocess.run(["zip", "-q", "-X", "-fz", path, *small], cwd=src, check=True)
+        made.append((name, SOURCES))
 
     for name, sources in made:
         path = os.path.join(HERE, name)
@@ -189,10 +223,10 @@ def main():
     import lzma
     raw = []
 
-    def zip_lzma(data):
+    def zip_lzma(data, preset=None):
         # The ZIP form: version 9.20, properties size 5, the properties, then
         # the stream. The alone format of an unknown size ends in a marker.
-        alone = lzma.compress(data, format=lzma.FORMAT_ALONE)
+        alone = lzma.compress(data, format=lzma.FORMAT_ALONE, preset=preset)
         assert alone[5:13] == b"\xff" * 8
         return bytes([9, 20, 5, 0]) + alone[:5] + alone[13:]
 
@@ -200,9 +234,19 @@ def main():
             ("lzma-eos-zeros.bin", 14, zip_lzma(bytes(1000)), bytes(1000)),
             ("lzma-eos-text.bin", 14, zip_lzma(prose(5, 3000)), prose(5, 3000)),
             ("bzip2-two-streams.bin", 12, bz2.compress(prose(6, 2000)) + bz2.compress(prose(7, 1000)),
-             prose(6, 2000) + prose(7, 1000))]:
-        with open(os.path.join(HERE, name), "wb") as f:
-            f.write(comp)
+             prose(6, 2000) + prose(7, 1000)),
+            ("py-zip64-65536.zip.lzma", 14, None, many_entries())]:
+        if want(name):
+            if comp is None:
+                with tempfile.TemporaryDirectory() as tmp:
+                    path = os.path.join(tmp, "many.zip")
+                    with open(path, "wb") as f:
+                        f.write(orig)
+                    subprocess.run(["7z", "t", "-bd", path], check=True, stdout=subprocess.DEVNULL)
+                    subprocess.run(["unzip", "-tqq", path], check=True)
+                comp = zip_lzma(orig, 9 | lzma.PRESET_EXTREME)
+            with open(os.path.join(HERE, name), "wb") as f:
+                f.write(comp)
         raw.append(f"{name}\t{method}\t{len(orig)}\t{crc(orig):08x}")
     with open(os.path.join(HERE, "raw.tsv"), "w") as f:
         f.write("\n".join(raw) + "\n")

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace bk_core::flc {
 namespace {
@@ -13,7 +15,9 @@ constexpr std::uint16_t kFrameChunk = 0xF1FA;
 // sprites stay far below it.
 constexpr std::uint64_t kMaxKeptPixels = std::uint64_t{1} << 28;
 
-// The working picture that every frame chunk updates.
+// The working picture that every frame chunk updates. Without pixels (a
+// chunk whose drawing a later BLACK chunk of the same frame wipes out) the
+// chunk is only read, so that its faults still show.
 struct Canvas {
   std::uint8_t* px;
   std::uint32_t w;
@@ -21,15 +25,15 @@ struct Canvas {
 
   // Writes the part of a run of pixels that lies inside row y, from x on.
   void put_run(std::uint64_t x, std::uint64_t y, const std::uint8_t* src, std::uint64_t n) const {
-    if (y >= h || x >= w) return;
+    if (!px || y >= h || x >= w) return;
     std::memcpy(px + y * w + x, src, static_cast<std::size_t>(std::min<std::uint64_t>(n, w - x)));
   }
   void fill(std::uint64_t x, std::uint64_t y, std::uint8_t v, std::uint64_t n) const {
-    if (y >= h || x >= w) return;
+    if (!px || y >= h || x >= w) return;
     std::memset(px + y * w + x, v, static_cast<std::size_t>(std::min<std::uint64_t>(n, w - x)));
   }
   void put(std::uint64_t x, std::uint64_t y, std::uint8_t v) const {
-    if (x < w && y < h) px[y * w + x] = v;
+    if (px && x < w && y < h) px[y * w + x] = v;
   }
 };
 
@@ -152,7 +156,14 @@ void read_palette(Reader& r, assets::Palette& palette, bool six_bit) {
   }
 }
 
-Result<Flc> decode_flc(ByteSpan bytes) {
+namespace {
+
+constexpr std::uint16_t kColor256 = 4, kDeltaFlc = 7, kColor64 = 11, kDeltaFli = 12, kBlack = 13, kByteRun = 15,
+                        kCopy = 16;
+
+// The header's fields: the record without frames, and how many frame chunks
+// to decode.
+Result<Flc> read_header(ByteSpan bytes, std::uint64_t& to_decode) {
   if (bytes.size() < 128) return err("short FLC");
   Reader head(bytes);
   head.seek(4);
@@ -182,92 +193,173 @@ Result<Flc> decode_flc(ByteSpan bytes) {
     out.canvas = {480, 480};
     out.mask = mask;
   }
-  const std::uint64_t to_decode = out.has_views ? std::uint64_t{views} * (per_view + 1) : frame_count;
+  to_decode = out.has_views ? std::uint64_t{views} * (per_view + 1) : frame_count;
   out.ms = magic == 0xAF12 ? speed : static_cast<std::uint32_t>(speed * 1000u) / 70;
   if (w < 1 || w > 4096 || h < 1 || h > 4096) return err("bad dimensions");
   out.width = w;
   out.height = h;
+  return out;
+}
 
-  // Count the frames that would be kept by a walk over the chunk headers
-  // alone, so that an animation too large to hold fails before it is built.
-  {
-    std::uint64_t kept = 0, counter = 0;
-    for (std::uint64_t pos = 128; counter < to_decode && bytes.size() - pos >= 16;) {
-      const std::uint64_t size = load_u32le(bytes.data() + pos);
-      if (size < 16 || pos + size > bytes.size()) break;  // the walk below reports it
-      if (load_u16le(bytes.data() + pos + 4) == kFrameChunk) {
-        if (!(out.has_views && counter % (per_view + 1) == per_view)) ++kept;
-        ++counter;
-      }
-      pos += size;
-    }
-    if (kept * w * h > kMaxKeptPixels) return err("animation too large");
-  }
+// With views, the last frame chunk of each view is the extra one writers add.
+bool is_extra(const Flc& f, std::uint64_t counter) {
+  return f.has_views && counter % (f.frames_per_view + 1) == f.frames_per_view;
+}
 
-  Bytes picture;  // taken on the first frame chunk, not on the header's word
-  assets::Palette palette{};
-  std::uint64_t pos = 128;
+// One top-level chunk: its type and its bytes after the 6-byte size and type.
+struct Chunk {
+  std::uint16_t type = 0;
+  ByteSpan body;
+};
+
+// The next top-level chunk, or nothing when fewer than 16 bytes remain; a
+// size below 16 or past the end fails the walk.
+Result<std::optional<Chunk>> next_chunk(Reader& walk) {
+  if (!walk.has(16)) return std::optional<Chunk>();
+  const std::uint64_t size = walk.u32le();
+  Chunk c;
+  c.type = walk.u16le();
+  if (size < 16 || !walk.has(size - 6)) return err("bad frame size");
+  c.body = walk.take(size - 6);
+  return std::optional<Chunk>(c);
+}
+
+// The number of frames a walk over the chunk headers alone would keep, so
+// that an animation too large to hold fails before it is built.
+std::uint64_t count_kept(ByteSpan bytes, const Flc& f, std::uint64_t to_decode) {
+  std::uint64_t kept = 0;
+  Reader walk(bytes);
+  walk.seek(128);
   for (std::uint64_t counter = 0; counter < to_decode;) {
-    if (bytes.size() - pos < 16) break;
-    const std::uint64_t size = load_u32le(bytes.data() + pos);
-    const std::uint16_t type = load_u16le(bytes.data() + pos + 4);
-    if (size < 16 || pos + size > bytes.size()) return err("bad frame size");
-    if (type != kFrameChunk) {
-      pos += size;
-      continue;
-    }
-    if (picture.empty()) picture.assign(std::size_t{w} * h, 0);
-    const Canvas canvas{picture.data(), w, h};
-    const unsigned subchunks = load_u16le(bytes.data() + pos + 6);
-    const std::uint64_t end = pos + size;
-    std::uint64_t sub = pos + 16;
-    for (unsigned k = 0; k < subchunks; ++k) {
-      if (end - sub < 6) break;
-      const std::uint64_t declared = load_u32le(bytes.data() + sub);
-      const std::uint16_t sub_type = load_u16le(bytes.data() + sub + 4);
-      std::uint64_t length = declared;
-      if (declared < 6 || sub + declared > end) {
-        if (sub_type == 4 || sub_type == 11) {
-          // A colour chunk with a broken size is measured by reading it.
-          Reader probe(bytes.subspan(static_cast<std::size_t>(sub + 6), static_cast<std::size_t>(end - sub - 6)));
-          assets::Palette scratch{};
-          read_palette(probe, scratch, sub_type == 11);
-          if (!probe.ok()) return err("bad palette chunk size");
-          length = 6 + probe.pos();
-        } else if (k + 1 == subchunks) {
-          length = end - sub;
-        } else {
-          return err("bad chunk size");
+    auto c = next_chunk(walk);
+    if (!c || !*c) break;  // the decoding walk reports it
+    if ((*c)->type != kFrameChunk) continue;
+    if (!is_extra(f, counter)) ++kept;
+    ++counter;
+  }
+  return kept;
+}
+
+// The sub-chunks of a frame chunk's body (its sub-chunk count, 8 reserved
+// bytes, then the sub-chunks), each with the bytes after its 6-byte header.
+// A size fault stops the list and is kept in `fault`: the sub-chunks before
+// it are still decoded first, so that a fault among them is the one told.
+std::vector<Chunk> sub_chunks(ByteSpan frame, std::string& fault) {
+  std::vector<Chunk> out;
+  Reader r(frame);
+  const unsigned count = r.u16le();
+  r.skip(8);
+  for (unsigned k = 0; k < count; ++k) {
+    if (!r.has(6)) break;
+    const std::uint64_t at = r.pos(), left = r.remaining();
+    const std::uint64_t declared = r.u32le();
+    Chunk c;
+    c.type = r.u16le();
+    std::uint64_t length = declared;
+    if (declared < 6 || declared > left) {
+      if (c.type == kColor256 || c.type == kColor64) {
+        // A colour chunk with a broken size is measured by reading it.
+        Reader probe(r.rest());
+        assets::Palette scratch{};
+        read_palette(probe, scratch, c.type == kColor64);
+        if (!probe.ok()) {
+          fault = "bad palette chunk size";
+          break;
         }
+        length = 6 + probe.pos();
+      } else if (k + 1 == count) {
+        length = left;
+      } else {
+        fault = "bad chunk size";
+        break;
       }
-      Reader r(bytes.subspan(static_cast<std::size_t>(sub + 6), static_cast<std::size_t>(length - 6)));
-      switch (sub_type) {
-        case 4: read_palette(r, palette, false); break;
-        case 11: read_palette(r, palette, true); break;
-        case 7: delta_flc(r, canvas); break;
-        case 12: delta_fli(r, canvas); break;
-        case 13: std::fill(picture.begin(), picture.end(), 0); break;
-        case 15: byte_run(r, canvas); break;
-        case 16:
-          if (r.remaining() >= picture.size()) r.copy(picture.data(), picture.size());
+    }
+    r.seek(at + 6);
+    c.body = r.take(length - 6);
+    out.push_back(c);
+  }
+  return out;
+}
+
+bool draws(std::uint16_t type) {
+  return type == kDeltaFlc || type == kDeltaFli || type == kByteRun || type == kCopy;
+}
+
+// The working picture and palette, carried from frame to frame. `blank`
+// holds while every pixel is known to be 0, so that BLACK costs nothing
+// then; within a frame only the last BLACK clears, the drawing before it
+// is read but not done. A frame thus costs at most one clear plus work in
+// proportion to its bytes.
+struct Work {
+  Bytes picture;
+  assets::Palette palette{};
+  bool blank = true;
+
+  // Applies a frame's sub-chunks; false when one of them runs short.
+  bool apply(const std::vector<Chunk>& chunks, std::uint32_t w, std::uint32_t h) {
+    std::size_t last_black = chunks.size();
+    for (std::size_t i = 0; i < chunks.size(); ++i)
+      if (chunks[i].type == kBlack) last_black = i;
+    for (std::size_t i = 0; i < chunks.size(); ++i) {
+      const bool wiped = last_black != chunks.size() && i < last_black;
+      const Canvas canvas{wiped ? nullptr : picture.data(), w, h};
+      Reader r(chunks[i].body);
+      switch (chunks[i].type) {
+        case kColor256: read_palette(r, palette, false); break;
+        case kColor64: read_palette(r, palette, true); break;
+        case kDeltaFlc: delta_flc(r, canvas); break;
+        case kDeltaFli: delta_fli(r, canvas); break;
+        case kByteRun: byte_run(r, canvas); break;
+        case kCopy:
+          if (!wiped && r.remaining() >= picture.size()) r.copy(picture.data(), picture.size());
+          break;
+        case kBlack:
+          if (i == last_black) {
+            if (!blank) std::fill(picture.begin(), picture.end(), 0);
+            blank = true;
+          }
           break;
         default: break;
       }
-      if (!r.ok()) return err("truncated chunk in frame " + std::to_string(counter));
-      sub += length;
+      if (!r.ok()) return false;
+      if (!wiped && draws(chunks[i].type)) blank = false;
     }
-    // Each view ends with an extra frame that is not part of the animation.
-    const bool extra = out.has_views && counter % (per_view + 1) == per_view;
-    if (!extra) {
+    return true;
+  }
+};
+
+}  // namespace
+
+Result<Flc> decode_flc(ByteSpan bytes) {
+  std::uint64_t to_decode = 0;
+  auto head = read_header(bytes, to_decode);
+  if (!head) return head;
+  Flc out = std::move(*head);
+  const std::uint32_t w = out.width, h = out.height;
+  if (count_kept(bytes, out, to_decode) * w * h > kMaxKeptPixels) return err("animation too large");
+
+  Work work;  // its picture taken on the first frame chunk, not on the header's word
+  Reader walk(bytes);
+  walk.seek(128);
+  for (std::uint64_t counter = 0; counter < to_decode;) {
+    auto chunk = next_chunk(walk);
+    if (!chunk) return chunk.take_error();
+    if (!*chunk) break;
+    if ((*chunk)->type != kFrameChunk) continue;
+    if (work.picture.empty()) work.picture.assign(std::size_t{w} * h, 0);
+    std::string fault;
+    const std::vector<Chunk> subs = sub_chunks((*chunk)->body, fault);
+    if (!work.apply(subs, w, h)) return err("truncated chunk in frame " + std::to_string(counter));
+    if (!fault.empty()) return err(fault);
+    if (!is_extra(out, counter)) {
       assets::Indexed frame;
-      frame.pixels = picture;
-      frame.palette = palette;
+      frame.pixels = work.picture;
+      frame.palette = work.palette;
       frame.width = w;
       frame.height = h;
       out.frames.push_back(std::move(frame));
     }
     ++counter;
-    pos += size;
   }
   if (out.frames.empty()) return err("no frames");
   return out;

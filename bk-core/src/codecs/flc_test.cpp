@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <string>
+
 #include "codecs/flc_sample.h"
 
 namespace {
@@ -243,6 +246,63 @@ TEST(FlcReader, DeltaFli) {
   EXPECT_EQ(error_of(Builder(3, 3, 1).frame({sub(12, {0, 0, 1, 0, 1, 0, 3, 1})}).bytes()),
             "truncated chunk in frame 0");
   EXPECT_EQ(error_of(Builder(3, 3, 1).frame({sub(12, {0})}).bytes()), "truncated chunk in frame 0");
+}
+
+// BLACK within a frame and across frames: the pictures are those of clearing
+// every time, while only the last BLACK of a frame clears and a BLACK with
+// nothing drawn since the last costs nothing.
+TEST(FlcReader, BlackChunks) {
+  const Bytes black = sub(13, {});
+  const Bytes one_pixel = sub(12, {0, 0, 1, 0, 1, 1, 1, 9});  // line 0: skip 1, literal 9
+  struct Case {
+    const char* name;
+    std::vector<std::vector<Bytes>> frames;
+    std::vector<Bytes> want;  // pixels of each frame, or empty for the error below
+    const char* error;
+  };
+  const Case cases[] = {
+      {"draw then black", {{filled(3), black}}, {Bytes(4, 0)}, nullptr},
+      {"black then draw", {{black, one_pixel}}, {Bytes{0, 9, 0, 0}}, nullptr},
+      {"draw, black, draw", {{filled(3), black, one_pixel}}, {Bytes{0, 9, 0, 0}}, nullptr},
+      {"black, draw, black", {{black, filled(3), black}}, {Bytes(4, 0)}, nullptr},
+      {"copy then black", {{sub(16, {1, 2, 3, 4}), black, black}}, {Bytes(4, 0)}, nullptr},
+      {"black in a later frame",
+       {{filled(5)}, {black}, {one_pixel}, {black, black}},
+       {Bytes(4, 5), Bytes(4, 0), Bytes{0, 9, 0, 0}, Bytes(4, 0)},
+       nullptr},
+      {"a wiped chunk is still read", {{sub(15, {0, 2, 1, 0}), black}}, {}, "truncated chunk in frame 0"},
+      {"palette before black is kept", {{sub(4, {1, 0, 5, 1, 40, 50, 60}), black}}, {Bytes(4, 0)}, nullptr},
+  };
+  for (const Case& c : cases) {
+    Builder b(2, 2, static_cast<std::uint32_t>(c.frames.size()));
+    for (const auto& f : c.frames) b.frame(f);
+    auto r = decode_flc(b.bytes());
+    if (c.error) {
+      EXPECT_EQ(r ? "ok" : r.error(), c.error) << c.name;
+      continue;
+    }
+    ASSERT_TRUE(r) << c.name << ": " << r.error();
+    ASSERT_EQ(r->frames.size(), c.want.size()) << c.name;
+    for (std::size_t i = 0; i < c.want.size(); ++i) EXPECT_EQ(r->frames[i].pixels, c.want[i]) << c.name << " " << i;
+    if (std::string(c.name) == "palette before black is kept") {
+      EXPECT_EQ(r->frames[0].palette[15], 40);
+    }
+  }
+
+  // A 4096 x 4096 animation of BLACK chunks between one-pixel drawings:
+  // once a full clear per chunk (seconds for a few hundred kilobytes).
+  const std::uint32_t side = 4096;
+  const Bytes dot = sub(12, {0, 0, 1, 0, 1, 0, 1, 9});
+  std::vector<Bytes> many;
+  for (int i = 0; i < 8000; ++i) many.push_back(i % 2 ? black : dot);
+  Builder big(side, side, 2);
+  big.frame(many).frame(many);
+  const auto start = std::chrono::steady_clock::now();
+  auto r = decode_flc(big.bytes());
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_TRUE(r) << r.error();
+  EXPECT_EQ(r->frames[1].pixels[0], 0);
+  EXPECT_LT(seconds, 2.0);
 }
 
 TEST(FlcReader, TooLargeToHold) {

@@ -444,7 +444,7 @@ Result<Aiff> aiff(ByteSpan file) {
     tag = kMulaw, bits = 8;
   }
   if (tag == 0)
-    return err(fmt::format("AIFF-C coding '{}'", text::utf8_lossy(std::string_view(
+    return err(fmt::format("AIFF-C coding '{}'", text::echo(std::string_view(
                                                      reinterpret_cast<const char*>(compression.data()), 4))));
 
   Aiff out;

@@ -303,6 +303,7 @@ TEST(Aiff, ErrorTexts) {
       {"8-bit sowt", aiff_file("AIFC", comm(1, 8, "sowt"), {}), "AIFF-C coding 'sowt'"},
       {"IMA 4:1", aiff_file("AIFC", comm(1, 16, "ima4"), {}), "AIFF-C coding 'ima4'"},
       {"not UTF-8", aiff_file("AIFC", comm(1, 16, "a\xff\xfe" "b"), {}), "AIFF-C coding 'a\xEF\xBF\xBD\xEF\xBF\xBD" "b'"},
+      {"control bytes", aiff_file("AIFC", comm(1, 16, "\x1b[2J"), {}), "AIFF-C coding '\\u{1b}[2J'"},
       {"no channels", aiff_file("AIFF", comm(0, 16), {}), "WAV with no channels or no sample rate"},
       {"no rate", aiff_file("AIFF", comm(1, 16, nullptr, 0, 0), {}), "WAV with no channels or no sample rate"},
   };

@@ -65,53 +65,68 @@ std::string cstr(ByteSpan bytes, std::size_t max) {
   return latin1(field.first(n));
 }
 
-std::vector<DtaRecord> parse_dta(std::string_view text) {
-  std::vector<DtaRecord> records;
+void visit_dta(std::string_view text, const std::function<void(const std::vector<std::string_view>&)>& record) {
+  std::vector<std::string_view> fields;
   for_each_line(text, [&](std::string_view raw) {
     std::string_view line = trim(raw);
     if (line.empty() || line[0] == '*') return;
-    DtaRecord fields;
+    fields.clear();
     std::size_t start = 0;
     for (;;) {
       std::size_t comma = line.find(',', start);
       std::string_view piece = line.substr(start, comma == std::string_view::npos ? std::string_view::npos : comma - start);
-      fields.emplace_back(trim(piece));
+      fields.push_back(trim(piece));
       if (comma == std::string_view::npos) break;
       start = comma + 1;
     }
-    records.push_back(std::move(fields));
+    record(fields);
+  });
+}
+
+std::vector<DtaRecord> parse_dta(std::string_view text) {
+  std::vector<DtaRecord> records;
+  visit_dta(text, [&](const std::vector<std::string_view>& fields) {
+    records.emplace_back(fields.begin(), fields.end());
   });
   return records;
 }
 
-Result<Story> parse_story(std::string_view text) {
-  Story story;
+Result<std::size_t> visit_story(std::string_view text, const StoryParts& parts) {
   bool have_title = false;
   bool open = false;
-  StoryBlock block;
+  std::size_t blocks = 0;
   for_each_line(text, [&](std::string_view raw) {
     std::string_view line = trim(raw);
     if (!have_title) {
       if (!line.empty()) {
-        story.title = std::string(line);
+        if (parts.title) parts.title(line);
         have_title = true;
       }
       return;
     }
     if (line.empty()) {
-      if (open) story.blocks.push_back(std::move(block));
-      block = StoryBlock{};
       open = false;
     } else if (!open) {
-      block.head = std::string(line);
+      ++blocks;
+      if (parts.head) parts.head(line);
       open = true;
-    } else {
-      block.lines.emplace_back(line);
+    } else if (parts.line) {
+      parts.line(line);
     }
   });
   if (!have_title) return err("empty story");
-  if (open) story.blocks.push_back(std::move(block));
-  if (story.blocks.empty()) return err("no dialogue blocks");
+  if (blocks == 0) return err("no dialogue blocks");
+  return blocks;
+}
+
+Result<Story> parse_story(std::string_view text) {
+  Story story;
+  StoryParts parts;
+  parts.title = [&](std::string_view t) { story.title = std::string(t); };
+  parts.head = [&](std::string_view h) { story.blocks.push_back(StoryBlock{std::string(h), {}}); };
+  parts.line = [&](std::string_view l) { story.blocks.back().lines.emplace_back(l); };
+  auto r = visit_story(text, parts);
+  if (!r) return r.take_error();
   return story;
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +34,10 @@ using DtaRecord = std::vector<std::string>;
 // comma and trimmed, empty ones kept.
 std::vector<DtaRecord> parse_dta(std::string_view text);
 
+// The records of parse_dta one at a time, their fields as views into the
+// text: a list of any size needs no more memory than its longest line.
+void visit_dta(std::string_view text, const std::function<void(const std::vector<std::string_view>&)>& record);
+
 struct StoryBlock {
   std::string head;
   std::vector<std::string> lines;
@@ -45,6 +50,14 @@ struct Story {
 
 // A title line, then blocks of lines separated by empty lines.
 Result<Story> parse_story(std::string_view text);
+
+// The parts of a story in order, as views into the text: the title, then
+// each block's head and its lines. The number of blocks, or parse_story's
+// error (found only at the end: a caller that prints walks once to check).
+struct StoryParts {
+  std::function<void(std::string_view)> title, head, line;
+};
+Result<std::size_t> visit_story(std::string_view text, const StoryParts& parts = {});
 
 struct Top10Entry {
   std::string name;

@@ -40,14 +40,15 @@ class Fd {
   int fd_;
 };
 
-}  // namespace
-
-Result<Bytes> read_or_error(const fs::path& path) {
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+Result<Bytes> read_whole(const fs::path& path, bool regular_only) {
+  // Not blocking in the open: a FIFO nobody writes to would wait there for
+  // ever before it could be refused.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0)));
   if (fd.get() < 0) return err(sys_text(errno));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return err(sys_text(errno));
   if (S_ISDIR(st.st_mode)) return err(sys_text(EISDIR));
+  if (regular_only && !S_ISREG(st.st_mode)) return err("not a regular file");
   try {
     // The size is only a hint: the file may change while it is read. One
     // byte more than the size lets the read that meets the end fit without
@@ -74,6 +75,17 @@ Result<Bytes> read_or_error(const fs::path& path) {
   } catch (const std::length_error&) {
     return err(sys_text(ENOMEM));
   }
+}
+
+}  // namespace
+
+Result<Bytes> read_or_error(const fs::path& path) { return read_whole(path, false); }
+Result<Bytes> read_regular_or_error(const fs::path& path) { return read_whole(path, true); }
+
+std::optional<Bytes> read_regular(const fs::path& path) {
+  auto r = read_whole(path, true);
+  if (!r) return std::nullopt;
+  return std::move(*r);
 }
 
 std::optional<Bytes> read(const fs::path& path) {

@@ -23,6 +23,11 @@ namespace imp {
 // permission, a read error, or more than memory holds).
 std::optional<Bytes> read(const std::filesystem::path& path);
 
+// As read, but only a regular file (following links): a FIFO, a device or
+// a socket is refused at once, so that a walk over files nobody vouches for
+// can neither block nor read without end.
+std::optional<Bytes> read_regular(const std::filesystem::path& path);
+
 // Creates missing parent folders (0777 before the umask; failures there are
 // ignored), then creates or truncates the file (0666 before the umask) and
 // writes every byte. True when the whole file was written.
@@ -38,6 +43,7 @@ bool exists(const std::filesystem::path& path);
 // As read and write, but keeping the system's error text for callers that
 // report it ("cannot read {}: {}").
 Result<Bytes> read_or_error(const std::filesystem::path& path);
+Result<Bytes> read_regular_or_error(const std::filesystem::path& path);
 Status write_or_error(const std::filesystem::path& path, ByteSpan bytes);
 
 }  // namespace imp
@@ -65,8 +71,9 @@ std::filesystem::path resolve(const std::filesystem::path& base, std::string_vie
 std::vector<std::filesystem::path> list_dir(const std::filesystem::path& folder);
 
 // Every file below the folder (overlay files included), sorted component by
-// component. Links to folders are followed, but never into a folder that is
-// one of the walk's own ancestors (by device and inode).
+// component. Links to folders are followed, but each folder (by device and
+// inode; one only the overlay has, by its path) is listed once per walk,
+// under the path that sorts first.
 std::vector<std::filesystem::path> walk(const std::filesystem::path& folder);
 
 // Why a file cannot be read: the system's reason, then what the nearest
@@ -80,5 +87,7 @@ bool component_less(const std::filesystem::path& a, const std::filesystem::path&
 // overlay's lock passes the state it holds instead of locking again.
 std::filesystem::path resolve(const vfs::View& view, const std::filesystem::path& base, std::string_view key);
 std::vector<std::filesystem::path> list_dir(const vfs::View& view, const std::filesystem::path& folder);
+// `vfs::View::of(nullptr)` walks the disk alone.
+std::vector<std::filesystem::path> walk(const vfs::View& view, const std::filesystem::path& folder);
 
 }  // namespace bk_core::fsutil

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <set>
 #include <unordered_set>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -119,49 +120,41 @@ std::vector<fs::path> list_dir(const vfs::View& view, const fs::path& folder) {
 
 std::vector<fs::path> list_dir(const fs::path& folder) { return list_dir(vfs::View{}, folder); }
 
-std::vector<fs::path> walk(const fs::path& folder) {
-  struct Id {
-    dev_t dev;
-    ino_t ino;
-    bool operator==(const Id& o) const { return dev == o.dev && ino == o.ino; }
-  };
-  struct Item {
-    fs::path path;
-    std::vector<Id> ancestors;  // the folder's own id last, when it has one
-  };
-  auto id_of = [](const fs::path& p) -> std::optional<Id> {
+std::vector<fs::path> walk(const vfs::View& view, const fs::path& folder) {
+  // Each folder is listed once per walk: a real one by device and inode, one
+  // that only the overlay has by its lower-cased path. Links that reach a
+  // folder again, above or beside, add nothing, so neither a loop nor links
+  // that double at every level can make the walk endless or exponential.
+  std::set<std::pair<dev_t, ino_t>> real;
+  std::set<std::string> virtual_only;
+  auto first_visit = [&](const fs::path& p) {
     struct stat st {};
-    if (::stat(p.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::nullopt;
-    return Id{st.st_dev, st.st_ino};
+    if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return real.emplace(st.st_dev, st.st_ino).second;
+    return virtual_only.insert(text::to_lower(vfs::rel_string(p))).second;
   };
+  auto by_name = [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); };
   std::vector<fs::path> files;
-  std::vector<Item> stack;
-  {
-    Item first{folder, {}};
-    if (auto id = id_of(folder)) first.ancestors.push_back(*id);
-    stack.push_back(std::move(first));
-  }
+  // Entries are taken in sorted order, depth first, so that a folder reached
+  // by two paths is listed under the one that sorts first.
+  std::vector<fs::path> stack{folder};
   while (!stack.empty()) {
-    Item cur = std::move(stack.back());
+    fs::path cur = std::move(stack.back());
     stack.pop_back();
-    for (auto& e : list_dir(cur.path)) {
-      auto id = id_of(e);
-      if (id) {
-        // A link back to a folder above this one would make the walk endless.
-        if (std::find(cur.ancestors.begin(), cur.ancestors.end(), *id) != cur.ancestors.end()) continue;
-        Item next{std::move(e), cur.ancestors};
-        next.ancestors.push_back(*id);
-        stack.push_back(std::move(next));
-      } else if (vfs::virtual_kind(e) == 2) {
-        stack.push_back(Item{std::move(e), cur.ancestors});
-      } else {
-        files.push_back(std::move(e));
-      }
+    if (!first_visit(cur)) continue;
+    std::vector<fs::path> entries = list_dir(view, cur);
+    std::sort(entries.begin(), entries.end(), by_name);
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
+      if (is_dir_following(*e) || view.kind(*e) == 2)
+        stack.push_back(std::move(*e));
+      else
+        files.push_back(std::move(*e));
     }
   }
   std::sort(files.begin(), files.end(), component_less);
   return files;
 }
+
+std::vector<fs::path> walk(const fs::path& folder) { return walk(vfs::View{}, folder); }
 
 std::string why_unreadable(const fs::path& path) {
   std::string reason;

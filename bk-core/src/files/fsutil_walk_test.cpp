@@ -70,9 +70,32 @@ TEST(Walk, LinksFollowedButNeverInALoop) {
   touch(b / "other/g.txt");
   fs::create_directory_symlink(b / "top", b / "top/again");      // a link to its own folder
   fs::create_directory_symlink(b, b / "top/up");                 // to the walk's root
-  fs::create_directory_symlink(b / "other", b / "top/sibling");  // elsewhere: followed
-  auto files = rel(fsutil::walk(b), b);
-  EXPECT_EQ(files, (std::vector<std::string>{"other/g.txt", "top/f.txt", "top/sibling/g.txt"}));
+  fs::create_directory_symlink(b / "other", b / "top/sibling");  // a folder the walk lists already
+  fs::create_directory_symlink(b / "top", b / "a-link");         // met first through the link
+  touch(b / "elsewhere/h.txt");
+  fs::create_directory_symlink(b / "elsewhere", b / "top/out");  // reached only through a link: followed
+  auto files = rel(fsutil::walk(b / "top"), b / "top");
+  EXPECT_EQ(files, (std::vector<std::string>{"f.txt", "out/h.txt", "sibling/g.txt"}));
+  files = rel(fsutil::walk(b), b);
+  // "a-link" sorts before "elsewhere", "other" and "top": every folder is met
+  // first through it.
+  EXPECT_EQ(files, (std::vector<std::string>{"a-link/f.txt", "a-link/out/h.txt", "a-link/sibling/g.txt"}));
+}
+
+// Folders that each link twice to the next: every folder once, under the
+// first path in sorted order, instead of 2^depth paths.
+TEST(Walk, LinksThatDoubleAtEveryLevel) {
+  TempDir d;
+  const fs::path b = d.path();
+  constexpr int kDepth = 30;
+  for (int i = 0; i <= kDepth; ++i) touch(b / ("n" + std::to_string(i)) / "f");
+  for (int i = 0; i < kDepth; ++i)
+    for (const char* l : {"a", "b"})
+      fs::create_directory_symlink(b / ("n" + std::to_string(i + 1)), b / ("n" + std::to_string(i)) / l);
+  auto files = rel(fsutil::walk(b / "n0"), b / "n0");
+  ASSERT_EQ(files.size(), std::size_t{kDepth + 1});
+  std::string want = "f";
+  for (int i = kDepth; i >= 0; --i, want = "a/" + want) EXPECT_EQ(files[static_cast<std::size_t>(i)], want);
 }
 
 TEST(Unreadable, Explanations) {

@@ -21,9 +21,11 @@ struct RangeDec {
   std::uint32_t range = 0xFFFFFFFF;
   std::uint32_t code = 0;
 
-  // Bytes past the end of the input read as 0; a stream cut short shows only
-  // through what it decodes to.
+  // Bytes past the end of the input read as 0, so that a stream whose coder
+  // was flushed short still decodes; `cut_short` tells when a stream has
+  // read more of them than any complete stream needs.
   std::uint8_t next() { return pos < n ? p[pos++] : (++pos, 0); }
+  bool cut_short() const { return pos > n + unpackutil::kPastEnd; }
   void normalize() {
     if (range < (1u << 24)) {
       range <<= 8;
@@ -125,6 +127,7 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
     unsigned state = 0;
     std::uint32_t rep0 = 0, rep1 = 0, rep2 = 0, rep3 = 0;
     while (out.size() < want) {
+      if (rc.cut_short()) return err("LZMA: the data ends early");
       std::size_t pos = out.size();
       unsigned ps = static_cast<unsigned>(pos) & pb_mask;
       if (rc.bit(pr[kIsMatch + (state << 4) + ps]) == 0) {
@@ -205,6 +208,7 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
       const std::uint8_t* src = dst - rep0 - 1;
       for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
     }
+    if (rc.cut_short()) return err("LZMA: the data ends early");
     return out;
   } catch (const std::bad_alloc&) {
     return err(unpackutil::no_memory("LZMA: "));

@@ -68,6 +68,75 @@ std::string found(const toml::node& n) {
   }
 }
 
+// The TOML reader recurses once per part of a dotted key or table name and
+// has no limit of its own: some ten thousand parts overflow the stack. A
+// document with a key of more parts than this is refused before it is read.
+constexpr std::size_t kMaxKeyParts = 64;
+
+// Where the first key of too many dotted parts starts, if any. Strings and
+// comments are skipped as the reader would; runs of bare characters and
+// quoted strings joined by dots (spaces and tabs allowed around them) are
+// counted as parts. Values are counted alike, which is harmless: no valid
+// value has more than two such parts.
+std::optional<Fault> too_many_key_parts(std::string_view src) {
+  auto bare = [](char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-';
+  };
+  std::size_t parts = 0, start = 0;
+  bool after_dot = false;  // the chain waits for its next part
+  auto atom = [&](std::size_t at) {
+    if (after_dot) {
+      ++parts;
+    } else {
+      parts = 1;
+      start = at;
+    }
+    after_dot = false;
+    return parts > kMaxKeyParts;
+  };
+  std::size_t i = 0;
+  const std::size_t n = src.size();
+  while (i < n) {
+    const char c = src[i];
+    if (c == ' ' || c == '\t') {
+      ++i;
+    } else if (c == '.') {
+      after_dot = parts > 0;
+      if (!after_dot) parts = 0;
+      ++i;
+    } else if (bare(c)) {
+      if (atom(i)) break;
+      while (i < n && bare(src[i])) ++i;
+    } else if (c == '"' || c == '\'') {
+      if (atom(i)) break;
+      const bool multi = src.substr(i, 3) == std::string(3, c);
+      const bool escapes = c == '"';
+      i += multi ? 3 : 1;
+      while (i < n) {
+        if (escapes && src[i] == '\\') {
+          i += 2;
+        } else if (multi ? src.substr(i, 3) == std::string(3, c) : src[i] == c) {
+          i += multi ? 3 : 1;
+          while (multi && i < n && src[i] == c) ++i;  // up to two quotes more belong to the text
+          break;
+        } else if (!multi && src[i] == '\n') {
+          break;
+        } else {
+          ++i;
+        }
+      }
+    } else {
+      if (c == '#')
+        while (i < n && src[i] != '\n') ++i;
+      parts = 0;
+      after_dot = false;
+      ++i;
+    }
+  }
+  if (parts <= kMaxKeyParts) return std::nullopt;
+  return Fault{fmt::format("a key or table name of more than {} dotted parts", kMaxKeyParts), start};
+}
+
 class Doc {
  public:
   explicit Doc(std::string_view src) : src_(src) {}
@@ -292,10 +361,12 @@ Result<Manifest> Manifest::parse(std::string_view src) {
   ManifestFile file;
   {
     Doc doc(src);
-    std::optional<Fault> fault;
+    std::optional<Fault> fault = too_many_key_parts(src);
     try {
-      toml::table root = toml::parse(src);
-      fault = doc.file(root, file);
+      if (!fault) {
+        toml::table root = toml::parse(src);
+        fault = doc.file(root, file);
+      }
     } catch (const toml::parse_error& e) {
       return err("pack.toml: " + data::toml_error(src, e));
     } catch (const std::bad_alloc&) {

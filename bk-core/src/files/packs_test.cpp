@@ -147,6 +147,45 @@ TEST(Manifest, FullAndOtherForms) {
   }
 }
 
+// Keys and table names of very many dotted parts are refused before the
+// reader sees them (it recurses once per part); texts, comments and values
+// with dots are no keys.
+TEST(Manifest, KeysOfTooManyParts) {
+  auto dotted = [](std::size_t n, const std::string& part = "a", const std::string& sep = ".") {
+    std::string k = part;
+    for (std::size_t i = 1; i < n; ++i) k += sep + part;
+    return k;
+  };
+  const std::string refused = "a key or table name of more than 64 dotted parts";
+  const std::string many_dots(200, '.');
+  struct Case {
+    std::string text;
+    std::string message;  // empty: read as any manifest
+  } cases[] = {
+      {"[" + dotted(50000) + "]\n", "pack.toml: line 1: " + refused},
+      {"[[" + dotted(65) + "]]\n", "pack.toml: line 1: " + refused},
+      {std::string(kMinimal) + dotted(65) + " = 1\n", "pack.toml: line 6: " + refused},
+      {std::string(kMinimal) + dotted(65, "\"q\"", " . ") + " = 1\n", "pack.toml: line 6: " + refused},
+      {std::string(kMinimal) + "x = { " + dotted(65, "'l'") + " = 1 }\n", "pack.toml: line 6: " + refused},
+      {std::string(kMinimal) + dotted(64) + " = 1\n", "pack.toml: line 6: unknown field `a`, expected one of"},
+      {"[" + dotted(64) + "]\n", "pack.toml: line 1: unknown field `a`, expected `pack`"},
+      {std::string(kMinimal) + "description = \"" + many_dots + "\"\n", ""},
+      {std::string(kMinimal) + "description = \'\'\'" + dotted(100) + "\'\'\'\n", ""},
+      {std::string(kMinimal) + "description = \"\"\"a\\\"" + dotted(100) + "\"\"\"\n", ""},
+      {std::string(kMinimal) + "# " + dotted(100) + "\n", ""},
+      {std::string(kMinimal) + "authors = [\"" + dotted(100, "x") + "\"]\n", ""},
+  };
+  for (const auto& c : cases) {
+    auto m = Manifest::parse(c.text);
+    if (c.message.empty()) {
+      EXPECT_TRUE(m) << m.error() << "\n" << c.text.substr(0, 200);
+    } else {
+      ASSERT_FALSE(m) << c.text.substr(0, 200);
+      EXPECT_EQ(m.error().substr(0, c.message.size()), c.message) << c.text.substr(0, 200);
+    }
+  }
+}
+
 TEST(Manifest, Errors) {
   const std::string fields =
       "expected one of `id`, `name`, `version`, `kind`, `authors`, `license`, `description`, `requires`, "

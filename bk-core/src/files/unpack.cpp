@@ -89,11 +89,13 @@ Result<Bytes> unppmd(ByteSpan data, std::uint64_t size) {
     if (auto e = unpackutil::reserve(out, size, "PPMd: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
     while (out.size() < want) {
+      if (model->in_pos > model->in_size + unpackutil::kPastEnd) return err("PPMd: the data ends early");
       int c = model->decode_symbol();
       if (c == -1) return err("PPMd: the data ends early");
       if (c < 0) return err("PPMd: damaged data");
       out.push_back(static_cast<std::uint8_t>(c));
     }
+    if (model->in_pos > model->in_size + unpackutil::kPastEnd) return err("PPMd: the data ends early");
     return out;
   } catch (const std::bad_alloc&) {
     return err(unpackutil::no_memory("PPMd: "));

@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <tuple>
 #include <sstream>
 
 #include "files/inflate64.h"
@@ -299,6 +300,40 @@ TEST(Lzma, EndMarkerAndStatedSize) {
   EXPECT_FALSE(unpack::unlzma(cut, t.size).ok());
 }
 
+// A range-coded stream cut short, or a stated size beyond what the stream
+// holds, fails instead of decoding zeros read past the data's end (a few
+// hundred bytes stating 4 GB once decoded 4 GB of zeros as a success).
+TEST(RangeCoded, DataEndingEarly) {
+  const std::uint64_t k4g = std::uint64_t{1} << 32;
+  auto cut = [](const char* archive, const char* entry, double keep, std::uint64_t size = 0) {
+    bk_core::zip::ZipEntry info;
+    Bytes data = entry_data(archive, entry, &info);
+    data.resize(static_cast<std::size_t>(static_cast<double>(data.size()) * keep));
+    return std::make_tuple(info.method, data, size ? size : info.size);
+  };
+  struct Case {
+    std::tuple<std::uint16_t, Bytes, std::uint64_t> input;
+    const char* error;
+  };
+  const Case cases[] = {
+      {cut("7z-lzma.zip", "text.txt", 0.5), "LZMA: the data ends early"},
+      {cut("7z-lzma.zip", "text.txt", 0.75), "LZMA: the data ends early"},
+      {cut("py-lzma.zip", "text.txt", 0.5), "LZMA: the data ends early"},
+      {cut("7z-lzma.zip", "zeros.bin", 1.0, k4g), "LZMA: less data than the zip says"},  // its end marker
+      {{14, Bytes{9, 20, 5, 0, 93, 0, 0, 1, 0, 0, 0, 0, 0, 0}, k4g}, "LZMA: the data ends early"},
+      {{98, Bytes{0xF1, 0x00, 0, 0, 0, 0}, k4g}, "PPMd: the data ends early"},
+      {cut("7z-ppmd.zip", "zeros.bin", 1.0, k4g), "PPMd: the data ends early"},
+      {cut("7z-ppmd.zip", "text.txt", 0.5), "PPMd: damaged data"},
+      {cut("7z-ppmd-cutoff.zip", "vocab.txt", 0.5), "PPMd: damaged data"},
+  };
+  for (const Case& c : cases) {
+    const auto& [method, data, size] = c.input;
+    auto r = unpack::unpack(method, data, size);
+    ASSERT_FALSE(r.ok()) << c.error << " " << data.size();
+    EXPECT_EQ(r.error(), c.error) << data.size();
+  }
+}
+
 // ---- PPMd ----
 
 TEST(Ppmd, Settings) {
@@ -309,9 +344,12 @@ TEST(Ppmd, Settings) {
   auto empty = unpack::unppmd(Bytes{0xF1, 0x00}, 0);
   ASSERT_TRUE(empty.ok());
   EXPECT_TRUE(empty->empty());
-  auto one = unpack::unppmd(Bytes{0xF1, 0x00}, 1);  // the code reads as 0: the first symbol of the root
+  auto one = unpack::unppmd(Bytes{0xF1, 0x00, 0x00}, 1);  // the code reads as 0: the first symbol of the root
   ASSERT_TRUE(one.ok()) << one.error();
   EXPECT_EQ(*one, Bytes{0});
+  // With no byte of the code at all, the one symbol needs more zeros past
+  // the end than any complete stream does.
+  EXPECT_EQ(unpack::unppmd(Bytes{0xF1, 0x00}, 1).error(), "PPMd: the data ends early");
   EXPECT_EQ(unpack::unppmd(Bytes{0xF1, 0x00, 0xFF, 0xFF, 0xFF, 0xFF}, 1).error(), "PPMd: a bad start of the stream");
 }
 

@@ -17,6 +17,12 @@ namespace bk_core::unpackutil {
 // only a claim of the archive; larger outputs still grow as they decode.
 constexpr std::uint64_t kReserveLimit = std::uint64_t{64} << 20;
 
+// How many bytes past the end of its data a range-coded stream (LZMA, PPMd)
+// may read as zeros: the four of the first code word, which a stream of a
+// byte or two lacks. A complete stream needs no more; more means the data was
+// cut short, and decoding zeros from there could go on for gigabytes.
+constexpr std::uint64_t kPastEnd = 4;
+
 // a + b, or the largest value when the sum does not fit.
 inline std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
   return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;

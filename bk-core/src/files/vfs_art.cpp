@@ -11,56 +11,112 @@
 #include "files/vfs.h"
 
 namespace bk_core::vfs {
+namespace {
 
-std::optional<std::pair<std::uint32_t, std::uint32_t>> art_fits(const Vfs& v, const std::string& p, const fs::path& path,
-                                                                std::size_t i, ByteSpan bytes) {
+// What one read has found out: each layer's answer and the classic bytes
+// below each layer. The fit test of a layer asks for the classic bytes below
+// it, which runs the fit tests of the lower layers; remembered, each runs
+// once per read, and a read over n layers costs n of them, not 2^n.
+struct ArtMemo {
+  using Shared = std::shared_ptr<const Bytes>;
+  struct Answer {
+    bool stop = false;  // this layer decides; otherwise look lower
+    Shared bytes;       // its bytes (none: nothing at all)
+  };
+  explicit ArtMemo(std::size_t layers) : layer(layers), below(layers + 1) {}
+  std::vector<std::optional<Answer>> layer;
+  std::vector<std::optional<Shared>> below;
+};
+
+ArtMemo::Shared classic_below(const Vfs& v, const std::string& p, const fs::path& path, std::size_t below,
+                              ArtMemo& memo);
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> fits(const Vfs& v, const std::string& p, const fs::path& path,
+                                                            std::size_t i, ByteSpan bytes, ArtMemo& memo) {
   auto size = hires::picture_size(bytes);
   if (!size) return std::nullopt;
   const std::uint32_t scale = v.layers[i].scale;
   auto [w, h] = *size;
   if (w == 0 || h == 0 || w % scale != 0 || h % scale != 0) return std::nullopt;
   std::pair<std::uint32_t, std::uint32_t> classic{w / scale, h / scale};
-  auto below = classic_bytes(v, p, path, i);
-  if (!below) below = fsutil::read_raw(path);
-  if (!below) return classic;
-  auto have = hires::picture_size(*below);
+  ArtMemo::Shared below = classic_below(v, p, path, i, memo);
+  std::optional<Bytes> disk;
+  if (!below) {
+    // The classic file on disk is looked up by the game-relative path, the
+    // cache's key, not by the spelling of this request: otherwise the first
+    // spelling asked would decide what every other one receives.
+    disk = fsutil::read_raw(fsutil::resolve(View::of(nullptr), v.root, p));
+    if (!disk) return classic;
+  }
+  auto have = hires::picture_size(below ? *below : *disk);
   if (!have) return classic;
   if (*have != classic) return std::nullopt;
   return classic;
 }
 
-std::optional<Bytes> classic_bytes(const Vfs& v, const std::string& p, const fs::path& path, std::size_t below) {
-  for (std::size_t i = below; i-- > 0;) {
-    const Layer& layer = v.layers[i];
-    auto hit = layer_hit(layer, p);
-    if (!hit || hit->kind == 2) continue;
-    if (hit->kind == 0) return read_source(v, *layer.source, hit->name);
 
-    std::string key = fmt::format("{}:{}", i, p);
+ArtMemo::Answer layer_answer(const Vfs& v, const std::string& p, const fs::path& path, std::size_t i, ArtMemo& memo) {
+  if (memo.layer[i]) return *memo.layer[i];
+  ArtMemo::Answer answer;
+  const Layer& layer = v.layers[i];
+  auto hit = layer_hit(layer, p);
+  if (hit && hit->kind == 0) {
+    answer.stop = true;
+    if (auto bytes = read_source(v, *layer.source, hit->name)) answer.bytes = std::make_shared<const Bytes>(std::move(*bytes));
+  } else if (hit && hit->kind == 1) {
+    const std::string key = fmt::format("{}:{}", i, p);
     {
       std::shared_lock c(SCALED.lock);
       if (SCALED.map) {
         auto it = SCALED.map->find(key);
-        if (it != SCALED.map->end()) return *it->second;
+        if (it != SCALED.map->end()) answer = {true, it->second};
       }
     }
-    auto bytes = read_source(v, *layer.source, hit->name);
-    if (!bytes) continue;
-    if (!art_fits(v, p, path, i, *bytes)) continue;
-    auto picture = png::decode_image(*bytes);
-    if (!picture) continue;
-    auto small = hires::downscale(*picture, layer.scale);
-    auto encoded = png::encode_png(small);
-    if (!encoded) continue;
-    auto shared = std::make_shared<const Bytes>(std::move(*encoded));
-    {
-      std::unique_lock c(SCALED.lock);
-      if (!SCALED.map) SCALED.map.emplace();
-      (*SCALED.map)[key] = shared;
+    if (!answer.stop) {
+      auto bytes = read_source(v, *layer.source, hit->name);
+      std::optional<Bytes> encoded;
+      if (bytes && fits(v, p, path, i, *bytes, memo))
+        if (auto picture = png::decode_image(*bytes)) encoded = png::encode_png(hires::downscale(*picture, layer.scale));
+      if (encoded) {
+        answer = {true, std::make_shared<const Bytes>(std::move(*encoded))};
+        std::unique_lock c(SCALED.lock);
+        if (!SCALED.map) SCALED.map.emplace();
+        (*SCALED.map)[key] = answer.bytes;
+      }
     }
-    return *shared;
   }
-  return std::nullopt;
+  memo.layer[i] = answer;
+  return answer;
+}
+
+ArtMemo::Shared classic_below(const Vfs& v, const std::string& p, const fs::path& path, std::size_t below,
+                              ArtMemo& memo) {
+  if (memo.below[below]) return *memo.below[below];
+  ArtMemo::Shared result;
+  for (std::size_t i = below; i-- > 0;) {
+    ArtMemo::Answer a = layer_answer(v, p, path, i, memo);
+    if (a.stop) {
+      result = a.bytes;
+      break;
+    }
+  }
+  memo.below[below] = result;
+  return result;
+}
+
+}  // namespace
+
+std::optional<std::pair<std::uint32_t, std::uint32_t>> art_fits(const Vfs& v, const std::string& p, const fs::path& path,
+                                                                std::size_t i, ByteSpan bytes) {
+  ArtMemo memo(v.layers.size());
+  return fits(v, p, path, i, bytes, memo);
+}
+
+std::optional<Bytes> classic_bytes(const Vfs& v, const std::string& p, const fs::path& path, std::size_t below) {
+  ArtMemo memo(v.layers.size());
+  ArtMemo::Shared b = classic_below(v, p, path, below, memo);
+  if (!b) return std::nullopt;
+  return *b;
 }
 
 }  // namespace bk_core::vfs

@@ -47,8 +47,9 @@ namespace {
 std::vector<std::string> source_names(const Pack& pack) {
   std::vector<std::string> out;
   if (const auto* f = std::get_if<Folder>(&pack.source->kind)) {
-    std::string base = f->path.native();
-    for (const auto& file : fsutil::walk(f->path)) {
+    // The disk alone: an overlay mounted now must not lend the pack files
+    // that its own folder does not hold.
+    for (const auto& file : fsutil::walk(View::of(nullptr), f->path)) {
       fs::path rel = file.lexically_relative(f->path);
       out.push_back(text::utf8_lossy(rel.native()));
     }
@@ -81,16 +82,22 @@ Status mount(const fs::path& root, const std::vector<Pack>& packs, bool classic_
     layer.name = pack.name;
     for (const auto& name : source_names(pack)) {
       if (!zip::safe_name(name)) continue;
-      // Parts of the name as stored, and the key made of their lower-cased forms.
+      // Parts of the name as stored, and the key made of their lower-cased
+      // forms. "." parts vanish as they do in a path ("Data/./x.pcx" is
+      // "data/x.pcx"); the stored name stays for reading the source.
       std::vector<std::string> parts;
+      bool empty_part = false, dot_last = false;
       std::size_t start = 0;
       while (start <= name.size()) {
         std::size_t end = name.find_first_of("/\\", start);
         if (end == std::string::npos) end = name.size();
-        parts.push_back(name.substr(start, end - start));
+        std::string part = name.substr(start, end - start);
+        empty_part |= part.empty();
+        dot_last = part == ".";
+        if (!dot_last) parts.push_back(std::move(part));
         start = end + 1;
       }
-      if (std::any_of(parts.begin(), parts.end(), [](const std::string& x) { return x.empty(); })) continue;
+      if (empty_part || dot_last) continue;  // "Data/." names a folder, as "Data/" does
       std::string key;
       for (std::size_t i = 0; i < parts.size(); ++i) {
         std::string low = text::to_lower(parts[i]);

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+#include <chrono>
 #include <mutex>
 #include <thread>
 
@@ -285,6 +288,111 @@ TEST_F(Overlay, LayerHits) {
   hires_only.hires_files = {{"flics/x.png", "x.png"}};
   EXPECT_EQ(vfs::layer_hit(hires_only, "flics/x.flc")->kind, 2);
   EXPECT_FALSE(vfs::layer_hit(hires_only, "flics/y.flc"));
+}
+
+}  // namespace
+
+namespace {
+
+// "." parts of a mounted name vanish: the file is filed under the name
+// without them, the walk lists no "." folder and ends.
+TEST_F(Overlay, DotPartsOfMountedNames) {
+  struct Case {
+    const char* stored;
+    const char* listed;  // below the game folder; empty: not mounted
+  };
+  const Case cases[] = {
+      {"Data/./x.pcx", "Data/x.pcx"}, {"./Data/y.pcx", "Data/y.pcx"}, {"Data/././z.txt", "Data/z.txt"},
+      {"./top.txt", "top.txt"},       {"Data/.", ""},                 {"./", ""},
+      {".", ""},
+  };
+  std::vector<std::tuple<std::string, Bytes, unsigned>> items;
+  for (const Case& c : cases) items.emplace_back(c.stored, text(c.stored), 0);
+  ASSERT_TRUE(vfs::mount(game(), {{archive(zip_of(items)), 1, "dots", {}}}, false).ok());
+  std::vector<std::string> want;
+  for (const Case& c : cases) {
+    if (!*c.listed) continue;
+    want.push_back(c.listed);
+    std::string key = c.listed;
+    for (char& ch : key) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+    auto got = vfs::read_override(game() / key);
+    ASSERT_TRUE(got) << c.stored;
+    EXPECT_EQ(*got, text(c.stored));
+  }
+  std::vector<std::string> listed;
+  for (const auto& f : fsutil::walk(game())) listed.push_back(f.lexically_relative(game()).string());
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(listed, want);
+  EXPECT_EQ(vfs::virtual_kind(game() / "Data" / "."), 2);
+  EXPECT_EQ(vfs::virtual_kind(game() / "data/./x.pcx"), 1);
+}
+
+// A folder pack inside the game folder lists what its folder holds on disk,
+// whatever overlay is mounted while it is listed: mounting the same packs
+// again gives the same answers.
+TEST_F(Overlay, SecondMountAnswersAsTheFirst) {
+  TempDir lower;
+  put(lower.path() / "ghost.txt", text("the lower layer's"));
+  put(game() / "packs/A/a.txt", text("pack A"));
+  const auto packs = std::vector<vfs::Pack>{
+      {folder(lower.path()), 1, "lower", {}},
+      {archive(zip_of({{"packs/A/ghost.txt", text("zip"), 0}})), 1, "zip", {}},
+      {folder(game() / "packs/A"), 1, "A", {}},
+  };
+  std::vector<std::optional<Bytes>> answers;
+  std::vector<std::size_t> names;
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(vfs::mount(game(), packs, false).ok());
+    answers.push_back(vfs::read_override(game() / "ghost.txt"));
+    std::shared_lock g(vfs::VFS.lock);
+    names.push_back(vfs::VFS.value->layers.back().files.size());
+  }
+  ASSERT_TRUE(answers[0]);
+  EXPECT_EQ(*answers[0], text("the lower layer's"));
+  EXPECT_EQ(answers[1], answers[0]);
+  EXPECT_EQ(names, (std::vector<std::size_t>{1, 1}));
+}
+
+// Classic-art reads over many layers that each hold a picture too wide for
+// the classic one: each layer's fit test runs once per read.
+TEST_F(Overlay, ManyLayersOfPicturesThatDoNotFit) {
+  put(game() / "gfx/p.pcx", pcx_of(60, 48));
+  std::vector<TempDir> dirs(24);
+  std::vector<vfs::Pack> packs;
+  for (auto& dir : dirs) {
+    put(dir.path() / "gfx/p.png", png_of(128, 96));
+    packs.push_back({folder(dir.path()), 2, "hd", {}});
+  }
+  ASSERT_TRUE(vfs::mount(game(), packs, true).ok());
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_FALSE(vfs::read_override(game() / "gfx/p.pcx"));
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 0.5);
+}
+
+// The answer for a picture does not depend on which spelling of its path
+// was asked first.
+TEST_F(Overlay, RequestOrderDoesNotMatter) {
+  TempDir pack;
+  put(game() / "data/case.pcx", pcx_of(60, 48));  // the classic: 60 x 48, so 128 x 96 does not fit
+  put(pack.path() / "data/case.png", png_of(128, 96));
+  const std::vector<std::string> spellings = {"DATA/CASE.PCX", "data/case.pcx", "Data/Case.pcx"};
+  for (bool upper_first : {true, false}) {
+    ASSERT_TRUE(vfs::mount(game(), {{folder(pack.path()), 2, "hd", {}}}, true).ok());
+    std::vector<std::string> order = spellings;
+    if (!upper_first) std::reverse(order.begin(), order.end());
+    for (const auto& s : order) EXPECT_FALSE(vfs::read_override(game() / s)) << s << (upper_first ? " first" : " last");
+    vfs::unmount();
+  }
+  // Where the classic fits, every spelling gets the shrunk picture.
+  put(game() / "data/case.pcx", pcx_of(64, 48));
+  for (bool upper_first : {true, false}) {
+    ASSERT_TRUE(vfs::mount(game(), {{folder(pack.path()), 2, "hd", {}}}, true).ok());
+    std::vector<std::string> order = spellings;
+    if (!upper_first) std::reverse(order.begin(), order.end());
+    for (const auto& s : order) EXPECT_TRUE(vfs::read_override(game() / s)) << s;
+    vfs::unmount();
+  }
 }
 
 }  // namespace

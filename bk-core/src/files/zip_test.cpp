@@ -4,6 +4,10 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <sstream>
+
+#include "files/unpack.h"
+#include "files/fsutil.h"
 
 #include "files/zip_testing.h"
 
@@ -82,6 +86,54 @@ TEST(Zip, OtherMethodsAndEncryption) {
   EXPECT_FALSE(z->read("enc"));
   EXPECT_EQ(z->read_or_error("enc").error(), "enc is encrypted, which is not supported");
   EXPECT_TRUE(z->read("lzma-short")->empty());
+}
+
+Bytes vector_file(const std::string& name) {
+  auto b = bk_core::fsutil::imp::read(std::string(BK_SOURCE_DIR) + "/testdata/files/" + name);
+  EXPECT_TRUE(b) << name;
+  return b.value_or(Bytes{});
+}
+
+// Archives with ZIP64 end records, from Info-ZIP (forced on a small archive)
+// and from Python (65,536 entries, more than the end record can count).
+TEST(Zip, Zip64EndRecords) {
+  auto info = Zip::open(vector_file("infozip-zip64.zip"));
+  ASSERT_TRUE(info.ok()) << info.error();
+  EXPECT_EQ(info->entries.size(), 6u);
+  auto text_txt = info->read("text.txt");
+  ASSERT_TRUE(text_txt);
+  EXPECT_EQ(text_txt->size(), 6000u);
+
+  // The Python archive is kept LZMA-compressed; raw.tsv gives its size.
+  std::ifstream m(std::string(BK_SOURCE_DIR) + "/testdata/files/raw.tsv");
+  std::string line, name, method, size;
+  while (std::getline(m, line)) {
+    std::istringstream row(line);
+    std::getline(row, name, '\t');
+    std::getline(row, method, '\t');
+    std::getline(row, size, '\t');
+    if (name == "py-zip64-65536.zip.lzma") break;
+  }
+  ASSERT_EQ(name, "py-zip64-65536.zip.lzma");
+  auto archive = bk_core::unpack::unlzma(vector_file(name), std::stoull(size));
+  ASSERT_TRUE(archive.ok()) << archive.error();
+  auto many = Zip::open(std::move(*archive));
+  ASSERT_TRUE(many.ok()) << many.error();
+  EXPECT_EQ(many->entries.size(), 65536u);
+  for (const char* n : {"0", "fffe", "ffff"}) EXPECT_EQ(many->read(n), text("x")) << n;
+
+  // A locator that points past the archive, or at something that is not a
+  // ZIP64 end record, is refused rather than read as the 32-bit fields.
+  Bytes arch = vector_file("infozip-zip64.zip");
+  std::size_t locator = arch.size() - 22 - 20;
+  ASSERT_EQ(bk_core::load_u32le(arch.data() + locator), 0x07064B50u);
+  for (std::uint64_t at : {std::uint64_t{arch.size()}, std::uint64_t{0}, ~std::uint64_t{0}}) {
+    Bytes bad = arch;
+    for (int k = 0; k < 8; ++k) bad[locator + 8 + k] = static_cast<std::uint8_t>(at >> (8 * k));
+    auto z = Zip::open(bad);
+    ASSERT_FALSE(z.ok()) << at;
+    EXPECT_EQ(z.error(), "a damaged ZIP64 end of central directory");
+  }
 }
 
 TEST(Zip, SafeNames) {
