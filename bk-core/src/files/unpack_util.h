@@ -11,6 +11,10 @@
 
 #include "result.h"
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 namespace bk_core::unpackutil {
 
 // The most an output is reserved before any byte is decoded. A stated size is
@@ -42,11 +46,28 @@ inline std::size_t cap_plus_one(std::uint64_t expected) { return to_size(sat_add
 
 inline std::string no_memory(const char* prefix) { return std::string(prefix) + "not enough memory"; }
 
+// Asks for the vector's reserved memory in huge pages where the system gives
+// them on request: an output of megabytes written front to back otherwise
+// takes a page fault every 4 KiB, which can cost more than the decoding.
+inline void prefer_huge_pages(Bytes& v) {
+#ifdef __linux__
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
+  const std::uintptr_t end = begin + v.capacity();
+  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1), last = end & ~(kHuge - 1);
+  if (v.capacity() >= 2 * kHuge && first < last)
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)v;
+#endif
+}
+
 // Reserves the output for the expected size, up to kReserveLimit. Gives the
 // error text when even that cannot be had.
 inline std::optional<std::string> reserve(Bytes& v, std::uint64_t expected, const char* prefix) {
   try {
     v.reserve(to_size(expected < kReserveLimit ? expected : kReserveLimit));
+    prefer_huge_pages(v);
   } catch (const std::bad_alloc&) {
     return no_memory(prefix);
   } catch (const std::length_error&) {
