@@ -7,14 +7,11 @@
 #include <new>
 #include <string>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
 #include "codecs/wav.h"
+#include "files/unpack_util.h"
 
 namespace bk_core {
 
@@ -98,12 +95,7 @@ void reserve_samples(Bytes& out, ByteSpan file, int channels) {
     } catch (const std::bad_alloc&) {
       return;
     }
-#ifdef __linux__
-    constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-    const auto begin = reinterpret_cast<std::uintptr_t>(out.data());
-    const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1), last = (begin + out.capacity()) & ~(kHuge - 1);
-    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#endif
+    unpackutil::prefer_huge_pages(out);
     return;
   }
 }
@@ -133,7 +125,7 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
   constexpr std::size_t kChunk = 65536;
   std::size_t used = 0;
   for (;;) {
-    if (pcm.data.size() - used < kChunk) pcm.data.resize(std::max(used + kChunk, pcm.data.capacity()));
+    if (pcm.data.size() - used < kChunk) unpackutil::grow(pcm.data, std::max(used + kChunk, pcm.data.capacity()));
     int link = 0;
     const long got = ov_read(&f.vf, reinterpret_cast<char*>(pcm.data.data() + used), static_cast<int>(kChunk), 0, 2,
                              1, &link);

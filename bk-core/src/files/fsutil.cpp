@@ -1,10 +1,10 @@
 #include "files/fsutil.h"
+#include "files/unpack_util.h"
 
 #include "text.h"
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,16 +41,6 @@ class Fd {
   int fd_;
 };
 
-// Asks for a large buffer's memory in huge pages where the system gives them
-// on request: filled front to back in 4 KiB pages, a file of megabytes takes
-// a page fault for every page, which costs more than reading it.
-void huge_pages(Bytes& v) {
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
-  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1), last = (begin + v.capacity()) & ~(kHuge - 1);
-  if (v.capacity() >= 2 * kHuge && first < last) ::madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-}
-
 Result<Bytes> read_whole(const fs::path& path, bool regular_only) {
   // Not blocking in the open: a FIFO nobody writes to would wait there for
   // ever before it could be refused.
@@ -67,10 +57,12 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only) {
     // small files in a row would otherwise make the heap grow and shrink).
     std::size_t want = 65536;
     if (S_ISREG(st.st_mode) && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
+    // A file of megabytes is read into huge pages asked for in one call,
+    // not faulted in 4 KiB at a time.
     Bytes out;
     out.reserve(want);
-    huge_pages(out);
-    out.resize(want);
+    unpackutil::prefer_huge_pages(out);
+    unpackutil::grow(out, want);
     std::size_t used = 0;
     for (;;) {
       if (used == out.size()) out.resize(used + std::max<std::size_t>(65536, used));

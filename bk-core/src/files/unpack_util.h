@@ -62,6 +62,23 @@ inline void prefer_huge_pages(Bytes& v) {
 #endif
 }
 
+// Resizes v to n bytes. Where the new bytes lie within the capacity, their
+// pages are first asked for in one call: each first touch of a 4 KiB page
+// is otherwise a fault of its own, and megabytes of them cost more than the
+// decoding.
+inline void grow(Bytes& v, std::size_t n) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  if (n > v.size() && n <= v.capacity() && n - v.size() >= (std::size_t{256} << 10)) {
+    constexpr std::uintptr_t kPage = 4096;
+    const auto base = reinterpret_cast<std::uintptr_t>(v.data());
+    const std::uintptr_t first = (base + v.size() + kPage - 1) & ~(kPage - 1), last = (base + n) & ~(kPage - 1);
+    // A failure only leaves the pages to be faulted in one by one.
+    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+  }
+#endif
+  v.resize(n);
+}
+
 // Reserves the output for the expected size, up to kReserveLimit. Gives the
 // error text when even that cannot be had.
 inline std::optional<std::string> reserve(Bytes& v, std::uint64_t expected, const char* prefix) {
