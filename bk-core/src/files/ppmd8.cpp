@@ -539,9 +539,17 @@ void Ppmd8::restore_model(u32 stop) {
 }
 
 Ppmd8::u32 Ppmd8::find(u32 c, std::uint8_t symbol) {
-  u32 s = stats(c);
-  while (!bad_ && sym(s) != symbol) s += 6;
-  return s;
+  const std::uint8_t* cp = view(c, kUnit);
+  if (!cp) return 0;
+  const u32 st = ld32(cp + 4);
+  const unsigned n = cp[0] + 1u;
+  const std::uint8_t* p = view(st, n * 6u);
+  if (!p) return st;
+  for (unsigned k = 0; k < n; ++k)
+    if (p[k * 6] == symbol) return st + k * 6;
+  // The symbol is missing from a context that must hold it.
+  bad_ = true;
+  return st;
 }
 
 Ppmd8::u32 Ppmd8::create_successors(bool skip, u32 s1, u32 c) {
@@ -947,14 +955,15 @@ int Ppmd8::decode_symbol() {
     if (!p) return -2;
     u32 hi = 0;
     unsigned got = 0;
-    // The symbols still unmasked lie among the context's own states; looking
-    // past them means a damaged model.
+    // The unmasked states are summed and listed without a branch on the mask,
+    // which the processor cannot guess. They lie among the context's own
+    // states; looking past them means a damaged model.
     for (const std::uint8_t *s = p, *end = p + (n + 1) * 6; got != num; s += 6) {
       if (s == end) return -2;
-      if (mask[s[0]]) {
-        hi += s[1];
-        ps[got++] = s;
-      }
+      const unsigned m = mask[s[0]];
+      hi += s[1] & m;
+      ps[got] = s;
+      got += m & 1;
     }
     See* see;
     u32 freq_sum;
