@@ -73,8 +73,9 @@ void append_le16(Bytes& out, const std::uint8_t* native, std::size_t bytes) {
 }
 
 // Reserves the output for the samples the last page's granule position
-// counts, asking for huge pages: minutes of sound are a hundred megabytes,
-// whose page faults and regrowth would cost as much as the decoding. The
+// counts: minutes of sound are a hundred megabytes, whose regrowth and page
+// faults would cost as much as the decoding (the reserved room is then asked
+// for in one call). The
 // position is only a claim of the file, so the reservation is bounded by
 // what such a file can hold, and the output still grows past it if need be.
 void reserve_samples(Bytes& out, ByteSpan file, int channels) {
@@ -95,7 +96,6 @@ void reserve_samples(Bytes& out, ByteSpan file, int channels) {
     } catch (const std::bad_alloc&) {
       return;
     }
-    unpackutil::prefer_huge_pages(out);
     return;
   }
 }

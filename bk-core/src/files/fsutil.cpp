@@ -61,7 +61,6 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only) {
     // not faulted in 4 KiB at a time.
     Bytes out;
     out.reserve(want);
-    unpackutil::prefer_huge_pages(out);
     unpackutil::grow(out, want);
     std::size_t used = 0;
     for (;;) {

@@ -46,32 +46,21 @@ inline std::size_t cap_plus_one(std::uint64_t expected) { return to_size(sat_add
 
 inline std::string no_memory(const char* prefix) { return std::string(prefix) + "not enough memory"; }
 
-// Asks for the vector's reserved memory in huge pages where the system gives
-// them on request: an output of megabytes written front to back otherwise
-// takes a page fault every 4 KiB, which can cost more than the decoding.
-inline void prefer_huge_pages(Bytes& v) {
-#ifdef __linux__
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
-  const auto begin = reinterpret_cast<std::uintptr_t>(v.data());
-  const std::uintptr_t end = begin + v.capacity();
-  const std::uintptr_t first = (begin + kHuge - 1) & ~(kHuge - 1), last = end & ~(kHuge - 1);
-  if (v.capacity() >= 2 * kHuge && first < last)
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)v;
-#endif
-}
-
 // Resizes v to n bytes. Where the new bytes lie within the capacity, their
-// pages are first asked for in one call: each first touch of a 4 KiB page
-// is otherwise a fault of its own, and megabytes of them cost more than the
-// decoding.
+// memory is asked for in one call, in huge pages where the system gives them
+// on request: each first touch of a 4 KiB page is otherwise a fault of its
+// own, and megabytes of them cost more than the decoding. Only a growth step
+// asks, so a stated size that is never reached costs nothing.
 inline void grow(Bytes& v, std::size_t n) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
   if (n > v.size() && n <= v.capacity() && n - v.size() >= (std::size_t{256} << 10)) {
-    constexpr std::uintptr_t kPage = 4096;
+    constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t{2} << 20;
     const auto base = reinterpret_cast<std::uintptr_t>(v.data());
-    const std::uintptr_t first = (base + v.size() + kPage - 1) & ~(kPage - 1), last = (base + n) & ~(kPage - 1);
+    const std::uintptr_t begin = base + v.size(), end = base + n;
+    const std::uintptr_t huge_first = (begin + kHuge - 1) & ~(kHuge - 1), huge_last = end & ~(kHuge - 1);
+    if (huge_first < huge_last)
+      madvise(reinterpret_cast<void*>(huge_first), huge_last - huge_first, MADV_HUGEPAGE);
+    const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1), last = end & ~(kPage - 1);
     // A failure only leaves the pages to be faulted in one by one.
     if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
   }
@@ -84,7 +73,6 @@ inline void grow(Bytes& v, std::size_t n) {
 inline std::optional<std::string> reserve(Bytes& v, std::uint64_t expected, const char* prefix) {
   try {
     v.reserve(to_size(expected < kReserveLimit ? expected : kReserveLimit));
-    prefer_huge_pages(v);
   } catch (const std::bad_alloc&) {
     return no_memory(prefix);
   } catch (const std::length_error&) {
