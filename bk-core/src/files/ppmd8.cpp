@@ -545,8 +545,8 @@ Ppmd8::u32 Ppmd8::find(u32 c, std::uint8_t symbol) {
   const unsigned n = cp[0] + 1u;
   const std::uint8_t* p = view(st, n * 6u);
   if (!p) return st;
-  for (unsigned k = 0; k < n; ++k)
-    if (p[k * 6] == symbol) return st + k * 6;
+  for (const std::uint8_t *q = p, *end = p + n * 6; q != end; q += 6)
+    if (*q == symbol) return st + static_cast<u32>(q - p);
   // The symbol is missing from a context that must hold it.
   bad_ = true;
   return st;
@@ -954,17 +954,18 @@ int Ppmd8::decode_symbol() {
     const std::uint8_t* p = view(st, (n + 1) * 6u);
     if (!p) return -2;
     u32 hi = 0;
-    unsigned got = 0;
-    // The unmasked states are summed and listed without a branch on the mask,
-    // which the processor cannot guess. They lie among the context's own
-    // states; looking past them means a damaged model.
-    for (const std::uint8_t *s = p, *end = p + (n + 1) * 6; got != num; s += 6) {
-      if (s == end) return -2;
-      const unsigned m = mask[s[0]];
+    std::size_t got = 0;
+    // Every state is looked at, and the unmasked ones summed and listed
+    // without a branch on the mask, which the processor cannot guess (they
+    // mostly lie at the end, the masked ones having been the likelier). They
+    // must be exactly the symbols still unmasked, or the model is damaged.
+    for (const std::uint8_t *s = p, *end = p + (n + 1) * 6; s != end; s += 6) {
+      const std::uint8_t m = mask[s[0]];  // 0xFF or 0
       hi += s[1] & m;
       ps[got] = s;
-      got += m & 1;
+      got -= static_cast<std::int8_t>(m);
     }
+    if (got != num) return -2;
     See* see;
     u32 freq_sum;
     if (n != 0xFF) {
