@@ -809,43 +809,6 @@ void Ppmd8::next_context() {
   }
 }
 
-void Ppmd8::update1() {
-  u32 s = found_state_;
-  set_freq(s, freq(s) + 4);
-  set_summ(min_context_, summ(min_context_) + 4);
-  if (freq(s) > freq(s - 6)) {
-    swap_states(s, s - 6);
-    found_state_ = s -= 6;
-    if (freq(s) > kMaxFreq) rescale();
-  }
-  next_context();
-}
-
-void Ppmd8::update1_0() {
-  prev_success_ = 2 * freq(found_state_) >= summ(min_context_);
-  run_length_ += static_cast<int>(prev_success_);
-  set_summ(min_context_, summ(min_context_) + 4);
-  set_freq(found_state_, freq(found_state_) + 4);
-  if (freq(found_state_) > kMaxFreq) rescale();
-  next_context();
-}
-
-void Ppmd8::update_bin() {
-  set_freq(found_state_, freq(found_state_) + (freq(found_state_) < 196));
-  prev_success_ = 1;
-  run_length_++;
-  next_context();
-}
-
-void Ppmd8::update2() {
-  set_summ(min_context_, summ(min_context_) + 4);
-  set_freq(found_state_, freq(found_state_) + 4);
-  if (freq(found_state_) > kMaxFreq) rescale();
-  run_length_ = init_rl_;
-  update_model();
-  min_context_ = max_context_;
-}
-
 // ---- range decoder ----
 
 inline bool Ppmd8::threshold(u32 total, u32& count) {
@@ -873,13 +836,14 @@ inline void Ppmd8::decode(u32 start, u32 size) {
 int Ppmd8::decode_symbol() {
   std::uint8_t mask[256];
   // A context and its state array are checked once when reached; the
-  // fields read from them afterwards need no check of their own.
-  const std::uint8_t* cp = view(min_context_, kUnit);
+  // fields read and updated afterwards need no check of their own. (Each
+  // update reads its fields again, in the order of the checked accessors.)
+  std::uint8_t* cp = view(min_context_, kUnit);
   if (!cp) return -2;
   if (cp[0] != 0) {
     const unsigned n = cp[0];
     const u32 st = ld32(cp + 4);
-    const std::uint8_t* p = view(st, (n + 1) * 6u);
+    std::uint8_t* p = view(st, (n + 1) * 6u);
     if (!p) return -2;
     const u32 sm = ld16(cp + 2);
     u32 count;
@@ -890,18 +854,35 @@ int Ppmd8::decode_symbol() {
       found_state_ = st;
       prefetch_successor(p);
       int symbol = p[0];
-      update1_0();
+      // The most likely symbol.
+      prev_success_ = 2u * p[1] >= ld16(cp + 2);
+      run_length_ += static_cast<int>(prev_success_);
+      st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
+      p[1] = static_cast<std::uint8_t>(p[1] + 4);
+      if (p[1] > kMaxFreq) rescale();
+      next_context();
       return bad_ ? -2 : symbol;
     }
     prev_success_ = 0;
     for (unsigned k = 1; k <= n; ++k) {
-      const std::uint8_t* s = p + k * 6;
+      std::uint8_t* s = p + k * 6;
       if ((hi += s[1]) > count) {
         decode(hi - s[1], s[1]);
         found_state_ = st + k * 6;
         prefetch_successor(s);
         int symbol = s[0];
-        update1();
+        // Another symbol: it moves ahead of a less frequent one before it.
+        s[1] = static_cast<std::uint8_t>(s[1] + 4);
+        st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
+        if (s[1] > s[1 - 6]) {
+          std::uint8_t t[6];
+          std::memcpy(t, s, 6);
+          std::memcpy(s, s - 6, 6);
+          std::memcpy(s - 6, t, 6);
+          found_state_ -= 6;
+          if (s[1 - 6] > kMaxFreq) rescale();
+        }
+        next_context();
         return bad_ ? -2 : symbol;
       }
     }
@@ -910,7 +891,7 @@ int Ppmd8::decode_symbol() {
     std::memset(mask, 0xFF, sizeof mask);
     for (unsigned k = 0; k <= n; ++k) mask[p[k * 6]] = 0;
   } else {
-    const std::uint8_t* os = cp + 2;
+    std::uint8_t* os = cp + 2;
     unsigned f = os[1];
     unsigned row = f ? ns2indx_[f - 1] : 99;
     unsigned col = ns2bsindx_[ns(ld32(cp + 8))] + prev_success_ + cp[1] + ((run_length_ >> 26) & 0x20);
@@ -923,7 +904,10 @@ int Ppmd8::decode_symbol() {
       found_state_ = one_state(min_context_);
       prefetch_successor(os);
       int symbol = os[0];
-      update_bin();
+      os[1] = static_cast<std::uint8_t>(os[1] + (os[1] < 196));
+      prev_success_ = 1;
+      run_length_++;
+      next_context();
       return bad_ ? -2 : symbol;
     }
     decode(prob, (1u << 14) - prob);
@@ -933,7 +917,6 @@ int Ppmd8::decode_symbol() {
     mask[os[0]] = 0;
     prev_success_ = 0;
   }
-  const std::uint8_t* ps[256];
   for (;;) {
     const unsigned masked = cp[0];
     unsigned steps = 0;
@@ -949,23 +932,15 @@ int Ppmd8::decode_symbol() {
     if (bad_) return -2;
     const unsigned n = cp[0];
     if (n < masked) return -2;
-    const unsigned num = n - masked;
     const u32 st = ld32(cp + 4);
-    const std::uint8_t* p = view(st, (n + 1) * 6u);
+    std::uint8_t* p = view(st, (n + 1) * 6u);
     if (!p) return -2;
+    std::uint8_t* const end = p + (n + 1) * 6;
     u32 hi = 0;
-    std::size_t got = 0;
-    // Every state is looked at, and the unmasked ones summed and listed
-    // without a branch on the mask, which the processor cannot guess (they
-    // mostly lie at the end, the masked ones having been the likelier). They
-    // must be exactly the symbols still unmasked, or the model is damaged.
-    for (const std::uint8_t *s = p, *end = p + (n + 1) * 6; s != end; s += 6) {
-      const std::uint8_t m = mask[s[0]];  // 0xFF or 0
-      hi += s[1] & m;
-      ps[got] = s;
-      got -= static_cast<std::int8_t>(m);
-    }
-    if (got != num) return -2;
+    // Every state is looked at, and the unmasked ones summed without a
+    // branch on the mask, which the processor cannot guess (they mostly lie
+    // at the end, the masked ones having been the likelier).
+    for (const std::uint8_t* s = p; s != end; s += 6) hi += s[1] & mask[s[0]];
     See* see;
     u32 freq_sum;
     if (n != 0xFF) {
@@ -984,10 +959,13 @@ int Ppmd8::decode_symbol() {
     u32 count;
     if (!threshold(freq_sum, count)) return -2;
     if (count < hi) {
-      unsigned k = 0;
-      hi = 0;
-      while ((hi += ps[k][1]) <= count) ++k;
-      const std::uint8_t* s = ps[k];
+      // The sum passes the count at an unmasked state, before the end.
+      std::uint8_t* s = p;
+      hi = s[1] & mask[s[0]];
+      while (hi <= count) {
+        s += 6;
+        hi += s[1] & mask[s[0]];
+      }
       decode(hi - s[1], s[1]);
       if (see->shift < 7 && --see->count == 0) {
         see->summ = static_cast<std::uint16_t>(see->summ << 1);
@@ -995,13 +973,18 @@ int Ppmd8::decode_symbol() {
       }
       found_state_ = st + static_cast<u32>(s - p);
       int symbol = s[0];
-      update2();
+      st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
+      s[1] = static_cast<std::uint8_t>(s[1] + 4);
+      if (s[1] > kMaxFreq) rescale();
+      run_length_ = init_rl_;
+      update_model();
+      min_context_ = max_context_;
       return bad_ ? -2 : symbol;
     }
     if (count >= freq_sum) return -2;
     decode(hi, freq_sum - hi);
     see->summ = static_cast<std::uint16_t>(see->summ + freq_sum);
-    for (unsigned k = 0; k < num; ++k) mask[ps[k][0]] = 0;
+    for (const std::uint8_t* s = p; s != end; s += 6) mask[s[0]] = 0;
   }
 }
 
