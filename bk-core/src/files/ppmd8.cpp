@@ -545,8 +545,16 @@ Ppmd8::u32 Ppmd8::find(u32 c, std::uint8_t symbol) {
   const unsigned n = cp[0] + 1u;
   const std::uint8_t* p = view(st, n * 6u);
   if (!p) return st;
-  for (const std::uint8_t *q = p, *end = p + n * 6; q != end; q += 6)
-    if (*q == symbol) return st + static_cast<u32>(q - p);
+  // Two states a step.
+  const std::uint8_t* q = p;
+  if (n & 1) {
+    if (*q == symbol) return st;
+    q += 6;
+  }
+  for (const std::uint8_t* end = p + n * 6; q != end; q += 12) {
+    if (q[0] == symbol) return st + static_cast<u32>(q - p);
+    if (q[6] == symbol) return st + static_cast<u32>(q - p) + 6;
+  }
   // The symbol is missing from a context that must hold it.
   bad_ = true;
   return st;
@@ -940,7 +948,20 @@ int Ppmd8::decode_symbol() {
     // Every state is looked at, and the unmasked ones summed without a
     // branch on the mask, which the processor cannot guess (they mostly lie
     // at the end, the masked ones having been the likelier).
-    for (const std::uint8_t* s = p; s != end; s += 6) hi += s[1] & mask[s[0]];
+    {
+      // Two states a step, two sums.
+      const std::uint8_t* s = p;
+      if ((n & 1) == 0) {
+        hi = s[1] & mask[s[0]];
+        s += 6;
+      }
+      u32 hi2 = 0;
+      for (; s != end; s += 12) {
+        hi += s[1] & mask[s[0]];
+        hi2 += s[7] & mask[s[6]];
+      }
+      hi += hi2;
+    }
     See* see;
     u32 freq_sum;
     if (n != 0xFF) {
