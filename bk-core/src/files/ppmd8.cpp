@@ -755,7 +755,11 @@ void Ppmd8::update_model() {
       bad_ = true;
       return;
     }
-    unsigned ns1 = ns(c);
+    // The context is checked once; its fields are read again after every
+    // step that may write, as through the checked accessors.
+    std::uint8_t* cp = view(c, kUnit);
+    if (!cp) return;
+    const unsigned ns1 = cp[0];
     if (ns1 != 0) {
       if (ns1 & 1) {
         unsigned old_nu = (ns1 + 1) >> 1;
@@ -766,13 +770,13 @@ void Ppmd8::update_model() {
             restore_model(c);
             return;
           }
-          u32 old = stats(c);
+          u32 old = ld32(cp + 4);
           copy_units(p, old, old_nu);
           insert_node(old, i);
-          set_stats(c, p);
+          st32(cp + 4, p);
         }
       }
-      set_summ(c, summ(c) + (3 * ns1 + 1 < nsm));
+      st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + (3 * ns1 + 1 < nsm)));
     } else {
       u32 s2 = alloc_units(0);
       if (!s2) {
@@ -780,29 +784,27 @@ void Ppmd8::update_model() {
         return;
       }
       copy_state(s2, one_state(c));
-      set_stats(c, s2);
-      if (freq(s2) < kMaxFreq / 4 - 1)
-        set_freq(s2, freq(s2) << 1);
-      else
-        set_freq(s2, kMaxFreq - 4);
-      set_summ(c, freq(s2) + init_esc_ + (nsm > 2));
+      st32(cp + 4, s2);
+      std::uint8_t* sp = at(s2, 6);
+      sp[1] = static_cast<std::uint8_t>(sp[1] < kMaxFreq / 4 - 1 ? sp[1] << 1 : kMaxFreq - 4);
+      st16(cp + 2, static_cast<std::uint16_t>(sp[1] + init_esc_ + (nsm > 2)));
     }
-    u32 cf = 2 * f_freq * (summ(c) + 6);
-    u32 sf = s0 + summ(c);
+    const unsigned sum = ld16(cp + 2);
+    u32 cf = 2 * f_freq * (sum + 6);
+    u32 sf = s0 + sum;
     if (cf < 6 * sf) {
       cf = 1 + (cf > sf) + (cf >= 4 * sf);
-      set_summ(c, summ(c) + 4);
+      st16(cp + 2, static_cast<std::uint16_t>(sum + 4));
     } else {
       cf = 4 + (cf > 9 * sf) + (cf > 12 * sf) + (cf > 15 * sf);
-      set_summ(c, summ(c) + cf);
+      st16(cp + 2, static_cast<std::uint16_t>(sum + cf));
     }
-    u32 s2 = stats(c) + (ns1 + 1) * 6;
-    std::uint8_t* p = at(s2, 6);
+    std::uint8_t* p = at(ld32(cp + 4) + (ns1 + 1) * 6, 6);
     p[0] = f_symbol;
     p[1] = static_cast<std::uint8_t>(cf);
     st32(p + 2, successor);
-    set_flags(c, flags(c) | flag);
-    set_ns(c, ns1 + 1);
+    cp[1] = static_cast<std::uint8_t>(cp[1] | flag);
+    cp[0] = static_cast<std::uint8_t>(ns1 + 1);
   }
   max_context_ = min_context_ = f_successor;
 }
