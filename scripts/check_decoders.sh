@@ -21,9 +21,10 @@ ninja -C "$build" -j3 bk_decode >&2
 dec="$build/bk_decode"
 work="$build/compare/check"
 mkdir -p "$work"
-head -c 1500000 "$build/compare/text.txt" > "$work/text.txt"
+dd if="$build/compare/text.txt" of="$work/text.txt" bs=1M iflag=count_bytes count=1500000 status=none
 # From the middle, where the kinds of data alternate.
-tail -c +4000001 "$build/compare/binary.bin" | head -c 1500000 > "$work/binary.bin"
+dd if="$build/compare/binary.bin" of="$work/binary.bin" bs=1M iflag=skip_bytes,count_bytes skip=4000000 count=1500000 \
+  status=none
 
 archives=()
 for corpus in text.txt binary.bin; do

@@ -7,7 +7,10 @@
 # gives the medians and the ratios ours/reference (wall clock and CPU time,
 # lower is faster). CPU time is the steadier figure on a busy machine.
 #
-#   scripts/compare_decoders.sh [-r ROUNDS] [-f FILTER] [-b BUILD_DIR]
+#   scripts/compare_decoders.sh [-r ROUNDS] [-f FILTER] [-b BUILD_DIR] [-d BK_DECODE]
+#
+# -f keeps the cases whose name matches the regular expression ("ppmd",
+# "binary-lzma", "ogg"); -d times another bk_decode, such as an older build.
 #
 # The corpora are built deterministically from files under /usr (sorted,
 # duplicates left out) and kept in BUILD_DIR/compare with the archives.
@@ -16,12 +19,14 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 rounds=5
 filter=.
 build="$here/build/rel"
-while getopts "r:f:b:" o; do
+dec=
+while getopts "r:f:b:d:" o; do
   case $o in
     r) rounds=$OPTARG ;;
     f) filter=$OPTARG ;;
     b) build=$OPTARG ;;
-    *) echo "usage: $0 [-r ROUNDS] [-f FILTER] [-b BUILD_DIR]" >&2; exit 2 ;;
+    d) dec=$(realpath "$OPTARG") ;;
+    *) echo "usage: $0 [-r ROUNDS] [-f FILTER] [-b BUILD_DIR] [-d BK_DECODE]" >&2; exit 2 ;;
   esac
 done
 for tool in 7z sox hyperfine python3 cmake ninja; do
@@ -29,8 +34,10 @@ for tool in 7z sox hyperfine python3 cmake ninja; do
 done
 [ -f "$build/build.ninja" ] || cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBK_BENCH=ON >/dev/null
 grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" || { echo "$build is not a Release build" >&2; exit 1; }
-ninja -C "$build" -j3 bk_decode >&2
-dec="$build/bk_decode"
+if [ -z "$dec" ]; then
+  ninja -C "$build" -j3 bk_decode >&2
+  dec="$build/bk_decode"
+fi
 work="$build/compare"
 mkdir -p "$work"
 
