@@ -93,7 +93,7 @@ struct RangeDec {
   }
   // Length index 0..271 from a coder laid out as: choice, choice 2, 16 low
   // trees of 8, 16 middle trees of 8, one high tree of 256.
-  unsigned length(std::uint16_t* c, unsigned pos_state) {
+  [[gnu::always_inline]] unsigned length(std::uint16_t* c, unsigned pos_state) {
     if (bit(c[0]) == 0) return tree(c + 2 + pos_state * 8, 3);
     if (bit(c[1]) == 0) return 8 + tree(c + 2 + 128 + pos_state * 8, 3);
     return 16 + tree(c + 2 + 256, 8);
@@ -140,13 +140,15 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
     const std::size_t want = unpackutil::to_size(size);
     // The output is written through a pointer; `out.size()` is the room,
     // grown in doubling steps, and `pos` the bytes decoded.
-    std::size_t pos = 0;
+    std::size_t pos = 0, limit = 0;
     std::uint8_t* o = out.data();
+    auto more = [&](std::size_t n) {
+      unpackutil::grow(out, std::min(want, std::max({pos + n, 2 * out.size(), std::size_t{1} << 16})) + kSlack);
+      o = out.data();
+      limit = out.size();
+    };
     auto room = [&](std::size_t n) {
-      if (out.size() - pos < n + kSlack) {
-        unpackutil::grow(out, std::min(want, std::max({pos + n, 2 * out.size(), std::size_t{1} << 16})) + kSlack);
-        o = out.data();
-      }
+      if (limit - pos < n + kSlack) [[unlikely]] more(n);
     };
     auto done = [&]() -> Bytes {
       out.resize(pos);
