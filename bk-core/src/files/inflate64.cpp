@@ -117,7 +117,7 @@ struct Out {
   // Room for n more bytes (n <= cap - pos) and the slack.
   std::uint8_t* room(std::size_t n) {
     if (v.size() - pos < n + kSlack)
-      unpackutil::grow(v, std::min(cap, std::max({pos + n, 2 * v.size(), std::size_t{1} << 16})) + kSlack);
+      unpackutil::grow(v, std::min(cap, std::max({pos + n, 2 * v.size(), std::size_t{4096}})) + kSlack);
     return v.data() + pos;
   }
 };

@@ -143,7 +143,7 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
     std::size_t pos = 0, limit = 0;
     std::uint8_t* o = out.data();
     auto more = [&](std::size_t n) {
-      unpackutil::grow(out, std::min(want, std::max({pos + n, 2 * out.size(), std::size_t{1} << 16})) + kSlack);
+      unpackutil::grow(out, std::min(want, std::max({pos + n, 2 * out.size(), std::size_t{4096}})) + kSlack);
       o = out.data();
       limit = out.size();
     };
