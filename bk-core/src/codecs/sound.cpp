@@ -11,6 +11,7 @@
 #include <vorbis/vorbisfile.h>
 
 #include "codecs/wav.h"
+#include "files/unpack_util.h"
 
 namespace bk_core {
 
@@ -71,6 +72,34 @@ void append_le16(Bytes& out, const std::uint8_t* native, std::size_t bytes) {
   }
 }
 
+// Reserves the output for the samples the last page's granule position
+// counts: minutes of sound are a hundred megabytes, whose regrowth and page
+// faults would cost as much as the decoding (the reserved room is then asked
+// for in one call). The
+// position is only a claim of the file, so the reservation is bounded by
+// what such a file can hold, and the output still grows past it if need be.
+void reserve_samples(Bytes& out, ByteSpan file, int channels) {
+  const std::size_t n = file.size();
+  if (n < 27) return;
+  const std::size_t stop = n > 65536 + 27 ? n - 65536 - 27 : 0;
+  for (std::size_t i = n - 27 + 1; i-- > stop;) {
+    const std::uint8_t* h = file.data() + i;
+    if (h[0] != 'O' || std::memcmp(h, "OggS", 4) != 0) continue;
+    std::uint64_t granule = 0;
+    for (int k = 7; k >= 0; --k) granule = (granule << 8) | h[6 + k];
+    const std::uint64_t bytes = granule * static_cast<std::uint64_t>(channels) * 2 + 65536;
+    // Vorbis at its lowest rates packs 16-bit stereo about fifty to one;
+    // a claim past 128 to one is not believed.
+    if (granule == 0 || granule >= (std::uint64_t{1} << 40) || bytes > kMaxSoundBytes || bytes / 128 > n) return;
+    try {
+      out.reserve(static_cast<std::size_t>(bytes));
+    } catch (const std::bad_alloc&) {
+      return;
+    }
+    return;
+  }
+}
+
 Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
   MemoryStream stream{file, 0};
   VorbisFile f;
@@ -90,10 +119,16 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
   pcm.rate = static_cast<std::uint32_t>(rate);
   pcm.channels = static_cast<std::uint16_t>(channels);
   pcm.bits = 16;
-  char buffer[16384];
+  reserve_samples(pcm.data, file, channels);
+  // Samples are decoded straight into the output, which grows in doubling
+  // steps when the reservation falls short.
+  constexpr std::size_t kChunk = 65536;
+  std::size_t used = 0;
   for (;;) {
+    if (pcm.data.size() - used < kChunk) unpackutil::grow(pcm.data, std::max(used + kChunk, pcm.data.capacity()));
     int link = 0;
-    const long got = ov_read(&f.vf, buffer, sizeof buffer, 0, 2, 1, &link);
+    const long got = ov_read(&f.vf, reinterpret_cast<char*>(pcm.data.data() + used), static_cast<int>(kChunk), 0, 2,
+                             1, &link);
     if (got == 0) break;
     // A hole (a lost or damaged page, or the seam between chained links) is
     // a notice, not a failure: decoding goes on with the next good page.
@@ -104,9 +139,10 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
     // stream, the current link's header is the one ov_info gives.)
     const vorbis_info* li = ov_info(&f.vf, link);
     if (!li || li->channels != channels || li->rate != rate) return err("OGG: stream changes channels or rate");
-    if (pcm.data.size() + static_cast<std::uint64_t>(got) > kMaxSoundBytes) return err(assets::kSoundTooLarge);
-    pcm.data.insert(pcm.data.end(), buffer, buffer + got);
+    if (used + static_cast<std::uint64_t>(got) > kMaxSoundBytes) return err(assets::kSoundTooLarge);
+    used += static_cast<std::size_t>(got);
   }
+  pcm.data.resize(used);
   return pcm;
 }
 

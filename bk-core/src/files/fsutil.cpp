@@ -1,4 +1,5 @@
 #include "files/fsutil.h"
+#include "files/unpack_util.h"
 
 #include "text.h"
 
@@ -56,7 +57,11 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only) {
     // small files in a row would otherwise make the heap grow and shrink).
     std::size_t want = 65536;
     if (S_ISREG(st.st_mode) && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
-    Bytes out(want);
+    // A file of megabytes is read into huge pages asked for in one call,
+    // not faulted in 4 KiB at a time.
+    Bytes out;
+    out.reserve(want);
+    unpackutil::grow(out, want);
     std::size_t used = 0;
     for (;;) {
       if (used == out.size()) out.resize(used + std::max<std::size_t>(65536, used));

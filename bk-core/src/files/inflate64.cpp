@@ -21,7 +21,17 @@ struct Bits {
   std::uint64_t buf = 0;
   unsigned count = 0;
 
+  // Bits above `count` are either zero or the stream's next bits, so that
+  // loading a byte again over them changes nothing.
   void fill() {
+    if (n - pos >= 8) {
+      std::uint64_t v;
+      std::memcpy(&v, p + pos, 8);
+      buf |= v << count;
+      pos += (63 - count) >> 3;
+      count |= 56;
+      return;
+    }
     while (count <= 56 && pos < n) {
       buf |= std::uint64_t{p[pos++]} << count;
       count += 8;
@@ -51,8 +61,7 @@ struct Bits {
 };
 
 // Returns the symbol, or -1 for a bad code and -2 for missing input.
-inline int decode(const Huff& h, Bits& b) {
-  if (b.count < 15) b.fill();
+[[gnu::noinline]] int decode_slow(const Huff& h, Bits& b) {
   std::uint64_t buf = b.buf;
   unsigned avail = b.count;
   int code = 0, first = 0, index = 0;
@@ -73,6 +82,18 @@ inline int decode(const Huff& h, Bits& b) {
   return -1;
 }
 
+inline int decode(const Huff& h, Bits& b) {
+  if (b.count < 15) b.fill();
+  const std::uint32_t e = h.fast[b.buf & ((1u << Huff::kFastBits) - 1)];
+  const unsigned len = e >> 16;
+  if (len == 0) return decode_slow(h, b);
+  // A code longer than the bits left: the input ends inside it.
+  if (len > b.count) return -2;
+  b.buf >>= len;
+  b.count -= len;
+  return static_cast<int>(e & 0xFFFF);
+}
+
 constexpr std::uint16_t kLenBase[29] = {3,  4,  5,  6,  7,  8,  9,  10, 11,  13,  15,  17,  19,  23, 27,
                                         31, 35, 43, 51, 59, 67, 83, 99, 115, 131, 163, 195, 227, 258};
 constexpr std::uint8_t kLenExtra[29] = {0, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 1, 2, 2, 2,
@@ -83,21 +104,33 @@ constexpr std::uint32_t kDistBase[32] = {1,    2,    3,    4,    5,    7,     9,
 constexpr std::uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,  6,
                                          7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 
+// The output, grown in doubling steps as it fills: `v.size()` is the room,
+// `pos` the bytes decoded, which the caller keeps in the end.
 struct Out {
+  // Room kept past every write, so that a match may be copied in whole
+  // 16-byte pieces; it is cut off in the end.
+  static constexpr std::size_t kSlack = 16;
   Bytes& v;
   std::size_t cap;  // decoding stops once the output holds this many bytes
-  bool full() const { return v.size() >= cap; }
+  std::size_t pos = 0;
+  bool full() const { return pos >= cap; }
+  // Room for n more bytes (n <= cap - pos) and the slack.
+  std::uint8_t* room(std::size_t n) {
+    if (v.size() - pos < n + kSlack)
+      unpackutil::grow(v, std::min(cap, std::max({pos + n, 2 * v.size(), std::size_t{4096}})) + kSlack);
+    return v.data() + pos;
+  }
 };
 
 // Decodes one Huffman-coded block; nullptr on its end-of-block symbol.
 const char* codes(Out& out, Bits& b, const Huff& lit, const Huff& dist, bool d64) {
-  Bytes& v = out.v;
   for (;;) {
     if (out.full()) return nullptr;
     int sym = decode(lit, b);
     if (sym < 0) return sym == -1 ? kBadCode : kEarly;
     if (sym < 256) {
-      v.push_back(static_cast<std::uint8_t>(sym));
+      *out.room(1) = static_cast<std::uint8_t>(sym);
+      ++out.pos;
       continue;
     }
     if (sym == 256) return nullptr;
@@ -116,17 +149,18 @@ const char* codes(Out& out, Bits& b, const Huff& lit, const Huff& dist, bool d64
     if (ds >= (d64 ? 32 : 30)) return "Deflate64: a bad distance code";
     if (!b.get(kDistExtra[ds], extra)) return kEarly;
     std::size_t d = kDistBase[ds] + extra;
-    std::size_t have = v.size();
+    std::size_t have = out.pos;
     if (d > have) return "Deflate64: a distance too far back";
     std::size_t n = std::min<std::size_t>(len, out.cap - have);
-    v.resize(have + n);
-    std::uint8_t* dst = v.data() + have;
+    std::uint8_t* dst = out.room(n);
     const std::uint8_t* src = dst - d;
-    if (d >= n) {
-      std::memcpy(dst, src, n);
+    if (d >= 16) {
+      // Each piece reads only bytes written before it.
+      for (std::size_t i = 0; i < n; i += 16) std::memcpy(dst + i, src + i, 16);
     } else {
       for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
     }
+    out.pos += n;
   }
 }
 
@@ -140,14 +174,34 @@ Huff Huff::make(const std::uint8_t* lengths, unsigned n) {
   for (unsigned l = 1; l < 15; ++l) offs[l + 1] = static_cast<std::uint16_t>(offs[l] + h.counts[l]);
   for (unsigned s = 0; s < n; ++s)
     if (lengths[s]) h.symbols[offs[lengths[s]]++] = static_cast<std::uint16_t>(s);
+  // The walk takes, at length `len`, the codes first .. first + count - 1
+  // (those that fit in len bits); their bits arrive first bit highest.
+  constexpr unsigned kFast = Huff::kFastBits;
+  unsigned first = 0, index = 0;
+  for (unsigned len = 1; len <= kFast; ++len) {
+    const unsigned count = h.counts[len];
+    const unsigned end = std::min(first + count, 1u << len);
+    for (unsigned code = first; code < end; ++code) {
+      unsigned rev = 0;
+      for (unsigned k = 0; k < len; ++k) rev |= ((code >> k) & 1u) << (len - 1 - k);
+      const std::uint32_t e = (std::uint32_t{len} << 16) | h.symbols[index + (code - first)];
+      for (unsigned low = rev; low < (1u << kFast); low += 1u << len) h.fast[low] = e;
+    }
+    index += count;
+    first = (first + count) << 1;
+  }
   return h;
 }
 
 Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64) {
   Bytes v;
   std::size_t cap = unpackutil::cap_plus_one(expected);
-  if (auto e = unpackutil::reserve(v, expected, "Deflate64: ")) return err(*e);
+  if (auto e = unpackutil::reserve(v, unpackutil::sat_add(expected, 2 * Out::kSlack), "Deflate64: ")) return err(*e);
   Out out{v, cap};
+  auto done = [&]() -> Bytes {
+    v.resize(out.pos);
+    return std::move(v);
+  };
   Bits b{data.data(), data.size()};
 
   std::uint8_t fl[288];
@@ -157,7 +211,7 @@ Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64) {
   try {
     const Huff fixed_lit = Huff::make(fl, 288), fixed_dist = Huff::make(fd, 32);
     for (;;) {
-      if (out.full()) return v;
+      if (out.full()) return done();
       std::uint32_t final_bit, type;
       if (!b.get(1, final_bit) || !b.get(2, type)) return err(kEarly);
       if (type == 0) {
@@ -167,8 +221,9 @@ Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64) {
         b.pos += 4;
         if ((len ^ nlen) != 0xFFFF) return err("Deflate64: a bad stored block");
         if (b.n - b.pos < len) return err(kEarly);
-        std::size_t k = std::min<std::size_t>(len, cap - v.size());
-        v.insert(v.end(), b.p + b.pos, b.p + b.pos + k);
+        std::size_t k = std::min<std::size_t>(len, cap - out.pos);
+        if (k) std::memcpy(out.room(k), b.p + b.pos, k);
+        out.pos += k;
         b.pos += len;
       } else if (type == 1) {
         if (const char* e = codes(out, b, fixed_lit, fixed_dist, deflate64)) return err(e);
@@ -215,7 +270,7 @@ Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64) {
       } else {
         return err("Deflate64: a bad block type");
       }
-      if (final_bit) return v;
+      if (final_bit) return done();
     }
   } catch (const std::bad_alloc&) {
     return err(unpackutil::no_memory("Deflate64: "));

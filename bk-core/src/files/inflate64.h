@@ -1,7 +1,8 @@
 // Decoder of raw Deflate bit streams (RFC 1951) with the Deflate64 extension
 // of ZIP method 9: a 64 KiB window, length symbol 285 with 16 extra bits and
-// distance codes 30 and 31. Huffman codes are walked one bit at a time over
-// their per-length counts; the output doubles as the window.
+// distance codes 30 and 31. Huffman codes of up to kFastBits bits are looked
+// up in a table; longer ones are walked one bit at a time over their
+// per-length counts. The output doubles as the window.
 #pragma once
 
 #include <cstdint>
@@ -23,8 +24,14 @@ Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64);
 // code order. Every set of lengths 0..15 builds; codes that cannot be decoded
 // fail when their bits are met.
 struct Huff {
+  static constexpr unsigned kFastBits = 10;
   std::uint16_t counts[16] = {};
   std::vector<std::uint16_t> symbols;
+  // By the next kFastBits bits of the stream (first bit lowest): the symbol
+  // in the low 16 bits and its code length above, or 0 when no code of at
+  // most kFastBits bits matches them. The walk over the counts gives the
+  // same answer for every set of lengths, complete or not.
+  std::uint32_t fast[1u << kFastBits] = {};
   static Huff make(const std::uint8_t* lengths, unsigned n);
 };
 

@@ -48,6 +48,19 @@ struct RangeDec {
     normalize();
     return b;
   }
+  // The same decision without a branch, for bits the processor cannot guess
+  // (a literal's): both outcomes are computed and one is kept.
+  unsigned bit_flat(std::uint16_t& prob) {
+    const std::uint32_t p = prob;
+    const std::uint32_t bound = (range >> 11) * p;
+    const unsigned b = code >= bound;
+    const std::uint32_t mask = 0u - b;
+    range = (bound & ~mask) | ((range - bound) & mask);
+    code -= bound & mask;
+    prob = static_cast<std::uint16_t>(p + (((2048 - p) >> 5) & ~mask) - ((p >> 5) & mask));
+    normalize();
+    return b;
+  }
   // Most significant bit first over a tree of 2^bits - 1 probabilities
   // (indexed from 1).
   unsigned tree(std::uint16_t* probs, unsigned bits) {
@@ -80,7 +93,7 @@ struct RangeDec {
   }
   // Length index 0..271 from a coder laid out as: choice, choice 2, 16 low
   // trees of 8, 16 middle trees of 8, one high tree of 256.
-  unsigned length(std::uint16_t* c, unsigned pos_state) {
+  [[gnu::always_inline]] unsigned length(std::uint16_t* c, unsigned pos_state) {
     if (bit(c[0]) == 0) return tree(c + 2 + pos_state * 8, 3);
     if (bit(c[1]) == 0) return 8 + tree(c + 2 + 128 + pos_state * 8, 3);
     return 16 + tree(c + 2 + 256, 8);
@@ -120,32 +133,51 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
   if (size == 0) return out;
   try {
     std::vector<std::uint16_t> probs(kLiteral + (0x300u << (lc + lp)), 1024);
-    if (auto e = unpackutil::reserve(out, size, "LZMA: ")) return err(*e);
+    // Room kept past every write, so that a match may be copied in whole
+    // 16-byte pieces; cut off in the end.
+    constexpr std::size_t kSlack = 16;
+    if (auto e = unpackutil::reserve(out, unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
+    // The output is written through a pointer; `out.size()` is the room,
+    // grown in doubling steps, and `pos` the bytes decoded.
+    std::size_t pos = 0, limit = 0;
+    std::uint8_t* o = out.data();
+    auto more = [&](std::size_t n) {
+      unpackutil::grow(out, std::min(want, std::max({pos + n, 2 * out.size(), std::size_t{4096}})) + kSlack);
+      o = out.data();
+      limit = out.size();
+    };
+    auto room = [&](std::size_t n) {
+      if (limit - pos < n + kSlack) [[unlikely]] more(n);
+    };
+    auto done = [&]() -> Bytes {
+      out.resize(pos);
+      return std::move(out);
+    };
     const unsigned pb_mask = (1u << pb) - 1, lp_mask = (1u << lp) - 1;
     std::uint16_t* pr = probs.data();
     unsigned state = 0;
     std::uint32_t rep0 = 0, rep1 = 0, rep2 = 0, rep3 = 0;
-    while (out.size() < want) {
+    while (pos < want) {
       if (rc.cut_short()) return err("LZMA: the data ends early");
-      std::size_t pos = out.size();
       unsigned ps = static_cast<unsigned>(pos) & pb_mask;
       if (rc.bit(pr[kIsMatch + (state << 4) + ps]) == 0) {
-        unsigned prev = pos ? out[pos - 1] : 0;
+        unsigned prev = pos ? o[pos - 1] : 0;
         std::uint16_t* lit = pr + kLiteral + 0x300 * (((static_cast<unsigned>(pos) & lp_mask) << lc) + (prev >> (8 - lc)));
         unsigned sym = 1;
         if (state >= 7 && rep0 < pos) {
-          unsigned match = out[pos - rep0 - 1];
+          unsigned match = o[pos - rep0 - 1];
           do {
             unsigned mb = (match >> 7) & 1;
             match <<= 1;
-            unsigned b = rc.bit(lit[((1 + mb) << 8) + sym]);
+            unsigned b = rc.bit_flat(lit[((1 + mb) << 8) + sym]);
             sym = (sym << 1) | b;
             if (mb != b) break;
           } while (sym < 0x100);
         }
-        while (sym < 0x100) sym = (sym << 1) | rc.bit(lit[sym]);
-        out.push_back(static_cast<std::uint8_t>(sym));
+        while (sym < 0x100) sym = (sym << 1) | rc.bit_flat(lit[sym]);
+        room(1);
+        o[pos++] = static_cast<std::uint8_t>(sym);
         state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
         continue;
       }
@@ -177,7 +209,9 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
         if (rc.bit(pr[kIsRepG0 + state]) == 0) {
           if (rc.bit(pr[kIsRep0Long + (state << 4) + ps]) == 0) {
             if (rep0 >= pos) return err(kFar);
-            out.push_back(out[pos - rep0 - 1]);
+            room(1);
+            o[pos] = o[pos - rep0 - 1];
+            ++pos;
             state = state < 7 ? 9 : 11;
             continue;
           }
@@ -203,13 +237,19 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
       if (rep0 >= pos) return err(kFar);
       std::size_t n = len + 2;
       if (n > want - pos) return err("LZMA: more data than the zip says");
-      out.resize(pos + n);
-      std::uint8_t* dst = out.data() + pos;
+      room(n);
+      std::uint8_t* dst = o + pos;
       const std::uint8_t* src = dst - rep0 - 1;
-      for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+      if (rep0 >= 15) {
+        // Each piece reads only bytes written before it.
+        for (std::size_t i = 0; i < n; i += 16) std::memcpy(dst + i, src + i, 16);
+      } else {
+        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
+      }
+      pos += n;
     }
     if (rc.cut_short()) return err("LZMA: the data ends early");
-    return out;
+    return done();
   } catch (const std::bad_alloc&) {
     return err(unpackutil::no_memory("LZMA: "));
   } catch (const std::length_error&) {

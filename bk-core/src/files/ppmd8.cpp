@@ -539,9 +539,25 @@ void Ppmd8::restore_model(u32 stop) {
 }
 
 Ppmd8::u32 Ppmd8::find(u32 c, std::uint8_t symbol) {
-  u32 s = stats(c);
-  while (!bad_ && sym(s) != symbol) s += 6;
-  return s;
+  const std::uint8_t* cp = view(c, kUnit);
+  if (!cp) return 0;
+  const u32 st = ld32(cp + 4);
+  const unsigned n = cp[0] + 1u;
+  const std::uint8_t* p = view(st, n * 6u);
+  if (!p) return st;
+  // Two states a step.
+  const std::uint8_t* q = p;
+  if (n & 1) {
+    if (*q == symbol) return st;
+    q += 6;
+  }
+  for (const std::uint8_t* end = p + n * 6; q != end; q += 12) {
+    if (q[0] == symbol) return st + static_cast<u32>(q - p);
+    if (q[6] == symbol) return st + static_cast<u32>(q - p) + 6;
+  }
+  // The symbol is missing from a context that must hold it.
+  bad_ = true;
+  return st;
 }
 
 Ppmd8::u32 Ppmd8::create_successors(bool skip, u32 s1, u32 c) {
@@ -739,7 +755,11 @@ void Ppmd8::update_model() {
       bad_ = true;
       return;
     }
-    unsigned ns1 = ns(c);
+    // The context is checked once; its fields are read again after every
+    // step that may write, as through the checked accessors.
+    std::uint8_t* cp = view(c, kUnit);
+    if (!cp) return;
+    const unsigned ns1 = cp[0];
     if (ns1 != 0) {
       if (ns1 & 1) {
         unsigned old_nu = (ns1 + 1) >> 1;
@@ -750,13 +770,13 @@ void Ppmd8::update_model() {
             restore_model(c);
             return;
           }
-          u32 old = stats(c);
+          u32 old = ld32(cp + 4);
           copy_units(p, old, old_nu);
           insert_node(old, i);
-          set_stats(c, p);
+          st32(cp + 4, p);
         }
       }
-      set_summ(c, summ(c) + (3 * ns1 + 1 < nsm));
+      st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + (3 * ns1 + 1 < nsm)));
     } else {
       u32 s2 = alloc_units(0);
       if (!s2) {
@@ -764,29 +784,27 @@ void Ppmd8::update_model() {
         return;
       }
       copy_state(s2, one_state(c));
-      set_stats(c, s2);
-      if (freq(s2) < kMaxFreq / 4 - 1)
-        set_freq(s2, freq(s2) << 1);
-      else
-        set_freq(s2, kMaxFreq - 4);
-      set_summ(c, freq(s2) + init_esc_ + (nsm > 2));
+      st32(cp + 4, s2);
+      std::uint8_t* sp = at(s2, 6);
+      sp[1] = static_cast<std::uint8_t>(sp[1] < kMaxFreq / 4 - 1 ? sp[1] << 1 : kMaxFreq - 4);
+      st16(cp + 2, static_cast<std::uint16_t>(sp[1] + init_esc_ + (nsm > 2)));
     }
-    u32 cf = 2 * f_freq * (summ(c) + 6);
-    u32 sf = s0 + summ(c);
+    const unsigned sum = ld16(cp + 2);
+    u32 cf = 2 * f_freq * (sum + 6);
+    u32 sf = s0 + sum;
     if (cf < 6 * sf) {
       cf = 1 + (cf > sf) + (cf >= 4 * sf);
-      set_summ(c, summ(c) + 4);
+      st16(cp + 2, static_cast<std::uint16_t>(sum + 4));
     } else {
       cf = 4 + (cf > 9 * sf) + (cf > 12 * sf) + (cf > 15 * sf);
-      set_summ(c, summ(c) + cf);
+      st16(cp + 2, static_cast<std::uint16_t>(sum + cf));
     }
-    u32 s2 = stats(c) + (ns1 + 1) * 6;
-    std::uint8_t* p = at(s2, 6);
+    std::uint8_t* p = at(ld32(cp + 4) + (ns1 + 1) * 6, 6);
     p[0] = f_symbol;
     p[1] = static_cast<std::uint8_t>(cf);
     st32(p + 2, successor);
-    set_flags(c, flags(c) | flag);
-    set_ns(c, ns1 + 1);
+    cp[1] = static_cast<std::uint8_t>(cp[1] | flag);
+    cp[0] = static_cast<std::uint8_t>(ns1 + 1);
   }
   max_context_ = min_context_ = f_successor;
 }
@@ -799,43 +817,6 @@ void Ppmd8::next_context() {
     update_model();
     min_context_ = max_context_;
   }
-}
-
-void Ppmd8::update1() {
-  u32 s = found_state_;
-  set_freq(s, freq(s) + 4);
-  set_summ(min_context_, summ(min_context_) + 4);
-  if (freq(s) > freq(s - 6)) {
-    swap_states(s, s - 6);
-    found_state_ = s -= 6;
-    if (freq(s) > kMaxFreq) rescale();
-  }
-  next_context();
-}
-
-void Ppmd8::update1_0() {
-  prev_success_ = 2 * freq(found_state_) >= summ(min_context_);
-  run_length_ += static_cast<int>(prev_success_);
-  set_summ(min_context_, summ(min_context_) + 4);
-  set_freq(found_state_, freq(found_state_) + 4);
-  if (freq(found_state_) > kMaxFreq) rescale();
-  next_context();
-}
-
-void Ppmd8::update_bin() {
-  set_freq(found_state_, freq(found_state_) + (freq(found_state_) < 196));
-  prev_success_ = 1;
-  run_length_++;
-  next_context();
-}
-
-void Ppmd8::update2() {
-  set_summ(min_context_, summ(min_context_) + 4);
-  set_freq(found_state_, freq(found_state_) + 4);
-  if (freq(found_state_) > kMaxFreq) rescale();
-  run_length_ = init_rl_;
-  update_model();
-  min_context_ = max_context_;
 }
 
 // ---- range decoder ----
@@ -865,13 +846,14 @@ inline void Ppmd8::decode(u32 start, u32 size) {
 int Ppmd8::decode_symbol() {
   std::uint8_t mask[256];
   // A context and its state array are checked once when reached; the
-  // fields read from them afterwards need no check of their own.
-  const std::uint8_t* cp = view(min_context_, kUnit);
+  // fields read and updated afterwards need no check of their own. (Each
+  // update reads its fields again, in the order of the checked accessors.)
+  std::uint8_t* cp = view(min_context_, kUnit);
   if (!cp) return -2;
   if (cp[0] != 0) {
     const unsigned n = cp[0];
     const u32 st = ld32(cp + 4);
-    const std::uint8_t* p = view(st, (n + 1) * 6u);
+    std::uint8_t* p = view(st, (n + 1) * 6u);
     if (!p) return -2;
     const u32 sm = ld16(cp + 2);
     u32 count;
@@ -882,18 +864,35 @@ int Ppmd8::decode_symbol() {
       found_state_ = st;
       prefetch_successor(p);
       int symbol = p[0];
-      update1_0();
+      // The most likely symbol.
+      prev_success_ = 2u * p[1] >= ld16(cp + 2);
+      run_length_ += static_cast<int>(prev_success_);
+      st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
+      p[1] = static_cast<std::uint8_t>(p[1] + 4);
+      if (p[1] > kMaxFreq) rescale();
+      next_context();
       return bad_ ? -2 : symbol;
     }
     prev_success_ = 0;
     for (unsigned k = 1; k <= n; ++k) {
-      const std::uint8_t* s = p + k * 6;
+      std::uint8_t* s = p + k * 6;
       if ((hi += s[1]) > count) {
         decode(hi - s[1], s[1]);
         found_state_ = st + k * 6;
         prefetch_successor(s);
         int symbol = s[0];
-        update1();
+        // Another symbol: it moves ahead of a less frequent one before it.
+        s[1] = static_cast<std::uint8_t>(s[1] + 4);
+        st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
+        if (s[1] > s[1 - 6]) {
+          std::uint8_t t[6];
+          std::memcpy(t, s, 6);
+          std::memcpy(s, s - 6, 6);
+          std::memcpy(s - 6, t, 6);
+          found_state_ -= 6;
+          if (s[1 - 6] > kMaxFreq) rescale();
+        }
+        next_context();
         return bad_ ? -2 : symbol;
       }
     }
@@ -902,7 +901,7 @@ int Ppmd8::decode_symbol() {
     std::memset(mask, 0xFF, sizeof mask);
     for (unsigned k = 0; k <= n; ++k) mask[p[k * 6]] = 0;
   } else {
-    const std::uint8_t* os = cp + 2;
+    std::uint8_t* os = cp + 2;
     unsigned f = os[1];
     unsigned row = f ? ns2indx_[f - 1] : 99;
     unsigned col = ns2bsindx_[ns(ld32(cp + 8))] + prev_success_ + cp[1] + ((run_length_ >> 26) & 0x20);
@@ -915,7 +914,10 @@ int Ppmd8::decode_symbol() {
       found_state_ = one_state(min_context_);
       prefetch_successor(os);
       int symbol = os[0];
-      update_bin();
+      os[1] = static_cast<std::uint8_t>(os[1] + (os[1] < 196));
+      prev_success_ = 1;
+      run_length_++;
+      next_context();
       return bad_ ? -2 : symbol;
     }
     decode(prob, (1u << 14) - prob);
@@ -925,7 +927,6 @@ int Ppmd8::decode_symbol() {
     mask[os[0]] = 0;
     prev_success_ = 0;
   }
-  const std::uint8_t* ps[256];
   for (;;) {
     const unsigned masked = cp[0];
     unsigned steps = 0;
@@ -941,20 +942,27 @@ int Ppmd8::decode_symbol() {
     if (bad_) return -2;
     const unsigned n = cp[0];
     if (n < masked) return -2;
-    const unsigned num = n - masked;
     const u32 st = ld32(cp + 4);
-    const std::uint8_t* p = view(st, (n + 1) * 6u);
+    std::uint8_t* p = view(st, (n + 1) * 6u);
     if (!p) return -2;
+    std::uint8_t* const end = p + (n + 1) * 6;
     u32 hi = 0;
-    unsigned got = 0;
-    // The symbols still unmasked lie among the context's own states; looking
-    // past them means a damaged model.
-    for (const std::uint8_t *s = p, *end = p + (n + 1) * 6; got != num; s += 6) {
-      if (s == end) return -2;
-      if (mask[s[0]]) {
-        hi += s[1];
-        ps[got++] = s;
+    // Every state is looked at, and the unmasked ones summed without a
+    // branch on the mask, which the processor cannot guess (they mostly lie
+    // at the end, the masked ones having been the likelier).
+    {
+      // Two states a step, two sums.
+      const std::uint8_t* s = p;
+      if ((n & 1) == 0) {
+        hi = s[1] & mask[s[0]];
+        s += 6;
       }
+      u32 hi2 = 0;
+      for (; s != end; s += 12) {
+        hi += s[1] & mask[s[0]];
+        hi2 += s[7] & mask[s[6]];
+      }
+      hi += hi2;
     }
     See* see;
     u32 freq_sum;
@@ -974,10 +982,13 @@ int Ppmd8::decode_symbol() {
     u32 count;
     if (!threshold(freq_sum, count)) return -2;
     if (count < hi) {
-      unsigned k = 0;
-      hi = 0;
-      while ((hi += ps[k][1]) <= count) ++k;
-      const std::uint8_t* s = ps[k];
+      // The sum passes the count at an unmasked state, before the end.
+      std::uint8_t* s = p;
+      hi = s[1] & mask[s[0]];
+      while (hi <= count) {
+        s += 6;
+        hi += s[1] & mask[s[0]];
+      }
       decode(hi - s[1], s[1]);
       if (see->shift < 7 && --see->count == 0) {
         see->summ = static_cast<std::uint16_t>(see->summ << 1);
@@ -985,13 +996,18 @@ int Ppmd8::decode_symbol() {
       }
       found_state_ = st + static_cast<u32>(s - p);
       int symbol = s[0];
-      update2();
+      st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
+      s[1] = static_cast<std::uint8_t>(s[1] + 4);
+      if (s[1] > kMaxFreq) rescale();
+      run_length_ = init_rl_;
+      update_model();
+      min_context_ = max_context_;
       return bad_ ? -2 : symbol;
     }
     if (count >= freq_sum) return -2;
     decode(hi, freq_sum - hi);
     see->summ = static_cast<std::uint16_t>(see->summ + freq_sum);
-    for (unsigned k = 0; k < num; ++k) mask[ps[k][0]] = 0;
+    for (const std::uint8_t* s = p; s != end; s += 6) mask[s[0]] = 0;
   }
 }
 

@@ -63,7 +63,7 @@ class Ppmd8 {
   std::uint8_t* scratch(u32 off);
   // Checked view of `len` bytes at `off`; nullptr, and the model marked
   // damaged, when they leave the block.
-  const std::uint8_t* view(u32 off, std::uint64_t len) {
+  std::uint8_t* view(u32 off, std::uint64_t len) {
     if (off + len > total_) {
       bad_ = true;
       return nullptr;
@@ -155,10 +155,6 @@ class Ppmd8 {
   u32 reduce_order(u32 s1, u32 c);
   void update_model();
   void next_context();
-  void update1();
-  void update1_0();
-  void update_bin();
-  void update2();
   // The state of `symbol` in multi-state context c, searched up to the end
   // of the block.
   u32 find(u32 c, std::uint8_t symbol);

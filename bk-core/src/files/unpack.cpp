@@ -88,12 +88,17 @@ Result<Bytes> unppmd(ByteSpan data, std::uint64_t size) {
     if (size == 0) return out;
     if (auto e = unpackutil::reserve(out, size, "PPMd: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
-    while (out.size() < want) {
-      if (model->in_pos > model->in_size + unpackutil::kPastEnd) return err("PPMd: the data ends early");
-      int c = model->decode_symbol();
-      if (c == -1) return err("PPMd: the data ends early");
-      if (c < 0) return err("PPMd: damaged data");
-      out.push_back(static_cast<std::uint8_t>(c));
+    // Written through a pointer into room grown in doubling steps.
+    for (std::size_t pos = 0; pos < want;) {
+      unpackutil::grow(out, std::min(want, std::max(2 * out.size(), std::size_t{1} << 16)));
+      std::uint8_t* o = out.data();
+      for (const std::size_t stop = out.size(); pos < stop; ++pos) {
+        if (model->in_pos > model->in_size + unpackutil::kPastEnd) return err("PPMd: the data ends early");
+        int c = model->decode_symbol();
+        if (c == -1) return err("PPMd: the data ends early");
+        if (c < 0) return err("PPMd: damaged data");
+        o[pos] = static_cast<std::uint8_t>(c);
+      }
     }
     if (model->in_pos > model->in_size + unpackutil::kPastEnd) return err("PPMd: the data ends early");
     return out;

@@ -5,6 +5,7 @@
 
 #include <fstream>
 #include <tuple>
+#include <vector>
 #include <sstream>
 
 #include "files/inflate64.h"
@@ -238,6 +239,38 @@ TEST(Deflate64, OutputBoundedByStatedSize) {
   auto huge = inflate(w.out, ~std::uint64_t{0});
   ASSERT_TRUE(huge.ok());
   EXPECT_EQ(huge->size(), 65539u);
+}
+
+// The lookup table must give what walking the per-length counts bit by bit
+// gives, for complete, incomplete and over-subscribed sets of lengths alike.
+TEST(Deflate64, LookupTableAgreesWithTheBitWalk) {
+  using bk_core::inflate64::Huff;
+  std::uint64_t x = 7;
+  auto next = [&] { return static_cast<unsigned>((x = x * 6364136223846793005ull + 1442695040888963407ull) >> 33); };
+  for (int round = 0; round < 300; ++round) {
+    const unsigned n = 2 + next() % 300;
+    std::vector<std::uint8_t> lens(n);
+    const unsigned most = 1 + next() % 15;
+    for (auto& l : lens) l = static_cast<std::uint8_t>(next() % 3 == 0 ? 0 : 1 + next() % most);
+    if (round == 0) std::fill(lens.begin(), lens.end(), std::uint8_t{1});  // over-subscribed at length 1
+    const Huff h = Huff::make(lens.data(), n);
+    for (unsigned bits = 0; bits < (1u << Huff::kFastBits); ++bits) {
+      std::uint32_t want = 0;
+      int code = 0, first = 0, index = 0;
+      for (unsigned len = 1; len <= Huff::kFastBits; ++len) {
+        code |= static_cast<int>((bits >> (len - 1)) & 1);
+        const int count = h.counts[len];
+        if (code - count < first) {
+          want = (len << 16) | h.symbols[static_cast<std::size_t>(index + (code - first))];
+          break;
+        }
+        index += count;
+        first = (first + count) << 1;
+        code <<= 1;
+      }
+      ASSERT_EQ(h.fast[bits], want) << "round " << round << ", bits " << bits;
+    }
+  }
 }
 
 // ---- LZMA ----
