@@ -30,7 +30,7 @@ while getopts "r:f:b:d:" o; do
   esac
 done
 for tool in 7z sox hyperfine python3 cmake ninja; do
-  command -v $tool >/dev/null || { echo "missing: $tool (bash scripts/deps.sh)" >&2; exit 1; }
+  command -v $tool >/dev/null || { echo "missing: $tool (bash scripts/deps.sh --tests)" >&2; exit 1; }
 done
 [ -f "$build/build.ninja" ] || cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBK_BENCH=ON >/dev/null
 grep -q 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" || { echo "$build is not a Release build" >&2; exit 1; }
