@@ -1,6 +1,6 @@
 // What the teeth, moustache, nose, glasses, earring, mood-mark, hair and hat
 // drawers paint: styles that paint nothing, styles that must not depend on
-// an argument, mirror images, worked sizes and the footprint of a face.
+// an argument, mirror images, known sizes and the footprint of a face.
 #include <gtest/gtest.h>
 
 #include <cmath>

@@ -1,4 +1,4 @@
-// Hairlines, the hair cap and the back-hair shapes at their worked values.
+// Hairlines, the hair cap and the back-hair shapes at known values.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -40,7 +40,7 @@ TEST(Hairlines, WorkedValues) {
       {"curl 0", curl_hairline, 0.0f, -0.48f},
   };
   for (const Case& c : cases) EXPECT_NEAR(c.h(c.x), c.want, 1e-5f) << c.name;
-  // The swept hairline computes in the written order, as single floats.
+  // The swept hairline computes in a fixed order, as single floats.
   EXPECT_EQ(swept_hairline(0.0f), -0.12f * 0.3f + (0.3f * 0.0f * 0.0f - 0.46f));
   // Symmetric hairlines stay symmetric.
   for (float x : {0.1f, 0.37f, 0.8f, 1.2f}) {

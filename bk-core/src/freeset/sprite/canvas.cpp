@@ -91,8 +91,8 @@ void Ix::ball(std::uint8_t base, std::uint8_t count, float cx, float cy, float r
       const float nx = ((static_cast<float>(j) + 0.5f) - cx) / rx;
       if (nx * nx + ny * ny > 1.0f) continue;
       const float nz = std::sqrt(std::max(1.0f - nx * nx - ny * ny, 0.0f));
-      // Light (-0.48, -0.62, 0.62): from the upper left and in front, used
-      // as written (not normalised).
+      // Light (-0.48, -0.62, 0.62): from the upper left and in front, left
+      // unnormalised on purpose (its length is 0.9996).
       const float d = nz * 0.62f - 0.48f * nx - 0.62f * ny;
       px[static_cast<std::size_t>(i) * w + static_cast<std::size_t>(j)] = lit_index(base, count, d, bias);
     }

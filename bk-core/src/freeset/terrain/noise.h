@@ -1,8 +1,8 @@
 // Tileable noise of the terrain tiles: a gradient noise and a cellular noise
 // whose lattices wrap at the 64-texel tile edge, the integer hash behind them,
 // and the small colour and easing helpers every terrain drawer shares.
-// Everything is single precision in the written order, so that every build
-// gives the same texels.
+// Everything is single precision with every operation in a fixed order, so
+// that every build gives the same texels.
 #pragma once
 
 #include <algorithm>

@@ -1,4 +1,4 @@
-// The terrain's noise, hash and material texels: worked values and the
+// The terrain's noise, hash and material texels: known values and the
 // properties the tiles rely on (zero at lattice points, wrapping every 64
 // texels, cell distances ordered, clumps that leave the ground alone).
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-// Faces, edge variants and water tiles: the worked values of the wall joints,
+// Faces, edge variants and water tiles: the known values of the wall joints,
 // the edge shapes, the cap over the faces and the shores.
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-// The application icon against its worked values.
+// The application icon against known values.
 #include <gtest/gtest.h>
 
 #include <array>

@@ -1,4 +1,4 @@
-// The interface widgets, glyphs, logo and composer rules against their worked
+// The interface widgets, glyphs, logo and composer rules against their known
 // values: colours by style and level, the shape each component is cut into,
 // stacks of bars, button looks, hole numbers, glyph geometry, the backdrop.
 #include <gtest/gtest.h>
