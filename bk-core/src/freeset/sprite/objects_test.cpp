@@ -16,16 +16,6 @@ Frame flag_frame(std::string_view name, std::uint32_t frame, std::uint32_t frame
   return f;
 }
 
-bool only(const Ix& ix, std::initializer_list<std::pair<int, int>> ranges) {
-  for (auto p : ix.px) {
-    if (p == 255) continue;
-    bool ok = false;
-    for (auto [lo, hi] : ranges) ok = ok || in(p, lo, hi);
-    if (!ok) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 // flagpark, 30 x 60, anchor (6, 56), one frame: the pole from 56 up to 3,

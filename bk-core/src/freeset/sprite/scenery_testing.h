@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
+#include <utility>
 
 #include "freeset/sprite/canvas.h"
 #include "freeset/sprite/drawers.h"
@@ -48,6 +50,17 @@ inline Ix draw(void (*drawer)(Ix&, const Cel&), const Frame& f) {
 }
 
 inline bool in(std::uint8_t v, int lo, int hi) { return v >= lo && v <= hi; }
+
+// True when every drawn pixel falls in one of the index ranges.
+inline bool only(const Ix& ix, std::initializer_list<std::pair<int, int>> ranges) {
+  for (auto p : ix.px) {
+    if (p == 255) continue;
+    bool ok = false;
+    for (auto [lo, hi] : ranges) ok = ok || in(p, lo, hi);
+    if (!ok) return false;
+  }
+  return true;
+}
 
 inline int count(const Ix& ix, int lo, int hi) {
   int n = 0;

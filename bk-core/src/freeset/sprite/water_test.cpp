@@ -17,16 +17,6 @@ Frame pool(std::string_view name, std::string_view path, std::uint32_t frame, st
   return f;
 }
 
-bool only(const Ix& ix, std::initializer_list<std::pair<int, int>> ranges) {
-  for (auto p : ix.px) {
-    if (p == 255) continue;
-    bool ok = false;
-    for (auto [lo, hi] : ranges) ok = ok || in(p, lo, hi);
-    if (!ok) return false;
-  }
-  return true;
-}
-
 }  // namespace
 
 TEST(SpriteWater, OverlaysStayBlank) {
