@@ -2,10 +2,18 @@
 // that may not grow past the size the archive states. Checksums are read and
 // skipped; the randomised blocks of the oldest encoder are refused.
 #include <algorithm>
+#include <bit>
 #include <cstring>
-#include <memory>
 #include <new>
 #include <vector>
+
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
 
 #include "files/unpack.h"
 #include "files/unpack_util.h"
@@ -17,7 +25,8 @@ constexpr const char* kEarly = "BZip2: the data ends early";
 constexpr const char* kTooLong = "BZip2: a block too long";
 constexpr const char* kMore = "BZip2: more data than the zip says";
 
-// Most-significant-bit-first reader; no bits exist past the last byte.
+// Most-significant-bit-first reader; no bits exist past the last byte. The
+// `count` low bits of `buf` are the unread ones; bits above them are stale.
 struct MsbBits {
   const std::uint8_t* p;
   std::size_t n;
@@ -25,11 +34,28 @@ struct MsbBits {
   std::uint64_t buf = 0;
   unsigned count = 0;
 
-  bool bits(unsigned k, std::uint32_t& out) {
-    while (count < k) {
-      if (pos >= n) return false;
+  // Tops the buffer up to at least 57 bits, or to the end of the data.
+  void refill() {
+    if (count > 56) return;
+    if (n - pos >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, p + pos, 8);
+      if constexpr (std::endian::native == std::endian::little) w = __builtin_bswap64(w);
+      const unsigned take = (63 - count) >> 3;  // whole bytes that fit, never 8
+      buf = (buf << (take * 8)) | (w >> (64 - take * 8));
+      pos += take;
+      count += take * 8;
+      return;
+    }
+    while (count <= 56 && pos < n) {
       buf = (buf << 8) | p[pos++];
       count += 8;
+    }
+  }
+  bool bits(unsigned k, std::uint32_t& out) {
+    if (count < k) {
+      refill();
+      if (count < k) return false;
     }
     count -= k;
     out = static_cast<std::uint32_t>((buf >> count) & ((std::uint64_t{1} << k) - 1));
@@ -40,11 +66,17 @@ struct MsbBits {
   bool more_input() const { return count >= 8 || pos < n; }
 };
 
-// Canonical code of lengths 1..20, walked bit by bit over the per-length
-// counts; assigned as in Deflate, read most significant bit first.
+// Canonical code of lengths 1..20, assigned as in Deflate, read most
+// significant bit first. Codes of up to kFastBits bits come from one table
+// lookup; longer ones, and bit patterns that are no code, take the walk over
+// the per-length counts, which decides every case.
 struct Huff20 {
+  static constexpr unsigned kFastBits = 10;
   std::uint16_t counts[21] = {};
   std::uint16_t symbols[258] = {};
+  // The symbol in the low 9 bits and its code length above; 0 where the
+  // first kFastBits bits hold no whole code.
+  std::uint16_t fast[1u << kFastBits] = {};
 
   void make(const std::uint8_t* lengths, unsigned n) {
     std::fill(std::begin(counts), std::end(counts), 0);
@@ -53,66 +85,157 @@ struct Huff20 {
     for (unsigned l = 1; l < 20; ++l) offs[l + 1] = static_cast<std::uint16_t>(offs[l] + counts[l]);
     for (unsigned s = 0; s < n; ++s)
       if (lengths[s]) symbols[offs[lengths[s]]++] = static_cast<std::uint16_t>(s);
-  }
-  // The symbol, or -1 for a bad code and -2 for missing input.
-  int decode(MsbBits& b) const {
-    if (b.count < 20) {
-      while (b.count <= 56 && b.pos < b.n) {
-        b.buf = (b.buf << 8) | b.p[b.pos++];
-        b.count += 8;
-      }
+    for (std::uint32_t v = 0; v < (1u << kFastBits); ++v) {
+      unsigned len = 0;
+      const int s = walk(v << (20 - kFastBits), kFastBits, len);
+      fast[v] = s >= 0 ? static_cast<std::uint16_t>(s | (len << 9)) : 0;
     }
+  }
+
+  // Follows the code over the top `avail` bits of the 20-bit `v`: the symbol
+  // (its length in len_out), -1 for a bad code, -2 when the bits run out.
+  int walk(std::uint32_t v, unsigned avail, unsigned& len_out) const {
     int code = 0, first = 0, index = 0;
     for (unsigned len = 1; len <= 20; ++len) {
-      if (b.count == 0) return -2;
-      --b.count;
-      code |= static_cast<int>((b.buf >> b.count) & 1);
-      int count = counts[len];
-      if (code - count < first) return symbols[index + (code - first)];
+      if (len > avail) return -2;
+      code |= static_cast<int>((v >> (20 - len)) & 1);
+      const int count = counts[len];
+      if (code - count < first) {
+        len_out = len;
+        return symbols[index + (code - first)];
+      }
       index += count;
       first = (first + count) << 1;
       code <<= 1;
     }
     return -1;
   }
+
+  // The symbol, or -1 for a bad code and -2 for missing input.
+  int decode(MsbBits& b) const {
+    if (b.count < 20) b.refill();
+    const std::uint32_t v = static_cast<std::uint32_t>(
+        (b.count >= 20 ? b.buf >> (b.count - 20) : b.buf << (20 - b.count)) & 0xFFFFF);
+    const std::uint16_t e = fast[v >> (20 - kFastBits)];
+    if (e && (e >> 9) <= b.count) {
+      b.count -= e >> 9;
+      return e & 0x1FF;
+    }
+    unsigned len = 0;
+    const int s = walk(v, std::min(b.count, 20u), len);
+    if (s >= 0) b.count -= len;
+    return s;
+  }
 };
+
+// Memory for a block's symbols and its tables of successor rows, kept from
+// block to block and aligned to huge pages where the system gives them: the
+// tables are read in a random order, and with small pages most reads would
+// also miss the address translation cache.
+// Memory for a block's symbols and its tables of successor rows, kept from
+// block to block and aligned to huge pages where the system gives them: the
+// tables are read in a random order, and with small pages most reads would
+// also miss the address translation cache.
+class BlockMemory {
+ public:
+  BlockMemory() = default;
+  BlockMemory(const BlockMemory&) = delete;
+  BlockMemory& operator=(const BlockMemory&) = delete;
+  ~BlockMemory() { release(); }
+
+  std::uint8_t* bytes = nullptr;   // the block's symbols, then its bytes in order
+  std::uint32_t* next = nullptr;   // row -> next row << 8 | byte at the row
+  std::uint32_t* next2 = nullptr;  // row -> row two on << 8 | byte at the row
+  std::uint8_t* second = nullptr;  // row -> byte at the next row
+
+  // Room for blocks of n symbols; throws std::bad_alloc.
+  void ensure(std::size_t n) {
+    if (n <= have_) return;
+    release();
+    const std::size_t table = n * sizeof(std::uint32_t);
+    const std::size_t size = 2 * table + 2 * n;
+    base_ = ::operator new(size, std::align_val_t{kAlign});
+    have_ = n;
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+    // Only the whole huge pages; a refusal leaves small pages.
+    if (size >= kAlign) madvise(base_, size & ~(kAlign - 1), MADV_HUGEPAGE);
+#endif
+    auto* p = static_cast<std::uint8_t*>(base_);
+    next = reinterpret_cast<std::uint32_t*>(p);
+    next2 = reinterpret_cast<std::uint32_t*>(p + table);
+    second = p + 2 * table;
+    bytes = second + n;
+  }
+
+ private:
+  static constexpr std::size_t kAlign = std::size_t{2} << 20;
+  void release() {
+    if (base_) ::operator delete(base_, std::align_val_t{kAlign});
+    base_ = nullptr;
+    have_ = 0;
+  }
+  void* base_ = nullptr;
+  std::size_t have_ = 0;
+};
+
+// Moves m[0..k) one place up, over m[k], and puts the byte that was at m[k]
+// in front (k < 256, m has 256 bytes).
+inline std::uint8_t to_front(std::uint8_t* m, unsigned k) {
+  const std::uint8_t v = m[k];
+#ifdef __SSE2__
+  const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m));
+  if (k < 16) {
+    // Within the first 16 bytes: the shifted bytes where the index is at
+    // most k, the old ones above.
+    const __m128i index = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+    const __m128i moved = _mm_cmplt_epi8(index, _mm_set1_epi8(static_cast<char>(k + 1)));
+    const __m128i shifted = _mm_slli_si128(first, 1);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m),
+                     _mm_or_si128(_mm_and_si128(moved, shifted), _mm_andnot_si128(moved, first)));
+  } else {
+    // Sixteen bytes at a time from the top, each load taken before the store
+    // that overlaps it; the first sixteen, loaded before any store, last.
+    unsigned i = k;
+    for (; i > 16; i -= 16) {
+      const __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m + i - 16));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(m + i - 15), w);
+    }
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(m + 1), first);
+  }
+#else
+  std::memmove(m + 1, m, k);
+#endif
+  m[0] = v;
+  return v;
+}
 
 struct Stream {
   MsbBits& b;
   Bytes& out;
   std::size_t want;
-  std::unique_ptr<std::uint32_t[]>& tt_store;
-  std::size_t& tt_have;
   std::size_t tt_size;
-  std::uint32_t* tt = nullptr;
-
-  // Appends n copies of c, refusing to pass the expected size.
-  const char* put(std::uint8_t c, std::size_t n) {
-    if (n > want - out.size()) return kMore;
-    out.insert(out.end(), n, c);
-    return nullptr;
-  }
 
   // What a block's header gives its symbol decoding.
   struct Coding {
-    std::uint8_t used[256];  // the bytes the block uses, in order
-    unsigned alpha = 0;      // used bytes + RUNA/RUNB - 1 + end of block
+    std::uint8_t used[256] = {};  // the bytes the block uses, in order
+    unsigned alpha = 0;           // used bytes + RUNA/RUNB - 1 + end of block
     std::uint32_t ntables = 0;
     std::vector<std::uint8_t> selectors;  // table of each group of 50 symbols
     Huff20 tables[6];
   };
 
-  const char* block() {
-    // The symbol array is sized for the stream's level at its first block and
-    // kept for later streams; every entry a block reads it has written first.
-    if (!tt) {
-      // Not cleared: a block reads only the entries it has written.
-      if (tt_have < tt_size) {
-        tt_store.reset(new std::uint32_t[tt_size]);
-        tt_have = tt_size;
-      }
-      tt = tt_store.get();
-    }
+  // A block read and tabled.
+  struct Block {
+    BlockMemory* mem = nullptr;
+    std::uint32_t orig = 0;
+    std::size_t nblock = 0;
+  };
+
+  // Reads a block's header and symbols into `mem` and tables its rows.
+  const char* read_block(BlockMemory& mem, Block& blk) {
+    // Sized for the stream's level and kept for later blocks and streams;
+    // every entry a block reads it has written first.
+    mem.ensure(tt_size);
     std::uint32_t x, orig;
     if (!b.bits(32, x)) return kEarly;  // block CRC, not compared
     if (!b.bit(x)) return kEarly;
@@ -124,9 +247,11 @@ struct Stream {
     if (const char* e = read_tables(coding)) return e;
     std::uint32_t counts[256] = {};
     std::size_t nblock = 0;
-    if (const char* e = read_symbols(coding, counts, nblock)) return e;
+    if (const char* e = read_symbols(coding, mem.bytes, counts, nblock)) return e;
     if (orig >= nblock) return "BZip2: a bad start of block";
-    return unsort(orig, nblock, counts);
+    table_rows(mem, nblock, counts);
+    blk = Block{&mem, orig, nblock};
+    return nullptr;
   }
 
   // The map of used bytes: 16 flags for ranges of 16, then 16 flags for each
@@ -192,9 +317,9 @@ struct Stream {
   }
 
   // The symbols up to the end of block, undoing the move-to-front and the
-  // RUNA/RUNB run lengths into tt (the byte in each entry's low 8 bits);
-  // counts of each byte for the sort.
-  const char* read_symbols(const Coding& c, std::uint32_t (&counts)[256], std::size_t& nblock) {
+  // RUNA/RUNB run lengths into the block's bytes; counts of each byte for
+  // the sort.
+  const char* read_symbols(const Coding& c, std::uint8_t* tt, std::uint32_t (&counts)[256], std::size_t& nblock) {
     std::uint8_t mtf[256];
     for (unsigned i = 0; i < 256; ++i) mtf[i] = static_cast<std::uint8_t>(i);
     std::uint64_t run = 0, weight = 1;
@@ -218,7 +343,7 @@ struct Stream {
       if (run) {
         std::uint8_t v = c.used[mtf[0]];
         if (run > tt_size - nblock) return kTooLong;
-        std::fill(tt + nblock, tt + nblock + run, v);
+        std::memset(tt + nblock, v, run);
         nblock += run;
         counts[v] += static_cast<std::uint32_t>(run);
         run = 0;
@@ -226,19 +351,23 @@ struct Stream {
       weight = 1;
       if (static_cast<unsigned>(s) == c.alpha - 1) return nullptr;
       if (nblock >= tt_size) return kTooLong;
-      unsigned k = static_cast<unsigned>(s) - 1;
-      std::uint8_t v = mtf[k];
-      std::memmove(mtf + 1, mtf, k);
-      mtf[0] = v;
+      const std::uint8_t v = to_front(mtf, static_cast<unsigned>(s) - 1);
       std::uint8_t byte = c.used[v];
       tt[nblock++] = byte;
       counts[byte]++;
     }
   }
 
-  // Undoes the block sort (the chain of each entry's successor in the high 24
-  // bits) from the original row, then the initial run-length coding.
-  const char* unsort(std::uint32_t orig, std::size_t nblock, const std::uint32_t (&counts)[256]) {
+  // Tables each row's successor in the sorted block, with the byte at the
+  // row, then the row two on with the byte at the next row. The reads that
+  // make the second table do not wait for each other, so the processor
+  // overlaps them; the walk over it then takes half as many steps of reads
+  // that must wait each for the one before, mostly cache misses.
+  static void table_rows(BlockMemory& mem, std::size_t nblock, const std::uint32_t (&counts)[256]) {
+    const std::uint8_t* bytes = mem.bytes;
+    std::uint32_t* next = mem.next;
+    std::uint32_t* next2 = mem.next2;
+    std::uint8_t* second = mem.second;
     std::uint32_t cum[256];
     std::uint32_t sum = 0;
     for (unsigned i = 0; i < 256; ++i) {
@@ -246,33 +375,90 @@ struct Stream {
       sum += counts[i];
     }
     for (std::size_t i = 0; i < nblock; ++i) {
-      std::uint8_t c = static_cast<std::uint8_t>(tt[i]);
-      tt[cum[c]++] |= static_cast<std::uint32_t>(i) << 8;
+      const std::uint8_t c = bytes[i];
+      const std::uint32_t j = cum[c]++;
+      next[j] = static_cast<std::uint32_t>(i) << 8 | bytes[j];
     }
+    for (std::size_t j = 0; j < nblock; ++j) {
+      const std::uint32_t e = next[j];
+      const std::uint32_t e1 = next[e >> 8];
+      next2[j] = (e1 & ~0xFFu) | (e & 0xFFu);
+      second[j] = static_cast<std::uint8_t>(e1);
+    }
+  }
 
-    std::uint32_t at = tt[orig] >> 8;
+  // Undoes the block sort, leaving the block's bytes in order: the walk from
+  // the row after the original one gives bytes 0, 1, ...
+  static void unsort(const Block& k) {
+    const BlockMemory& m = *k.mem;
+    const std::uint32_t* next2 = m.next2;
+    const std::uint8_t* second = m.second;
+    std::uint8_t* d = m.bytes;
+    std::uint32_t row = m.next[k.orig] >> 8;
+    for (std::size_t i = 0; i < k.nblock / 2; ++i) {
+      const std::uint32_t e = next2[row];
+      d[0] = static_cast<std::uint8_t>(e);
+      d[1] = second[row];
+      d += 2;
+      row = e >> 8;
+    }
+    if (k.nblock % 2) *d = static_cast<std::uint8_t>(m.next[row]);
+  }
+
+  // Undoes the initial run-length coding (after four equal bytes, a count of
+  // further copies) into the output, which may not pass the expected size.
+  const char* unrun(const Block& k) {
+    const std::uint8_t* s = k.mem->bytes;
+    const std::size_t n = k.nblock;
+    std::size_t used = out.size();
+    if (!room(used, std::min(n + 64, want - used))) return kMore;
+    std::uint8_t* d = out.data() + used;
+    std::uint8_t* end = out.data() + out.size();
     int last = -1;
     unsigned same = 0;
-    for (std::size_t i = 0; i < nblock; ++i) {
-      std::uint32_t e = tt[at];
-      std::uint8_t c = static_cast<std::uint8_t>(e);
-      at = e >> 8;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint8_t c = s[i];
       if (same == 4) {
-        if (const char* er = put(static_cast<std::uint8_t>(last), c)) return er;
+        if (static_cast<std::size_t>(end - d) < c) {
+          used = static_cast<std::size_t>(d - out.data());
+          if (!room(used, c)) return fail(used);
+          d = out.data() + used;
+          end = out.data() + out.size();
+        }
+        std::memset(d, last, c);
+        d += c;
         same = 0;
         last = -1;
         continue;
       }
-      if (c == last) {
-        ++same;
-      } else {
-        last = c;
-        same = 1;
+      // Without a branch: whether a byte repeats the last is data, and
+      // binary data makes it a coin toss.
+      same = c == last ? same + 1 : 1;
+      last = c;
+      if (d == end) {
+        used = static_cast<std::size_t>(d - out.data());
+        if (!room(used, 1)) return fail(used);
+        d = out.data() + used;
+        end = out.data() + out.size();
       }
-      if (out.size() >= want) return kMore;
-      out.push_back(c);
+      *d++ = c;
     }
+    out.resize(static_cast<std::size_t>(d - out.data()));
     return nullptr;
+  }
+  const char* fail(std::size_t used) {
+    out.resize(used);
+    return kMore;
+  }
+
+  // Makes the output at least used + need bytes long (more, while under the
+  // expected size, so that growth is rare); false past the expected size.
+  bool room(std::size_t used, std::size_t need) {
+    if (need > want - used) return false;
+    if (out.size() >= used + need) return true;
+    const std::size_t to = std::min(want - used, std::max(need, std::max<std::size_t>(out.size(), 1 << 16)));
+    unpackutil::grow(out, used + to);
+    return true;
   }
 };
 
@@ -283,8 +469,7 @@ Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size) {
   if (size == 0) return out;
   MsbBits b{data.data(), data.size()};
   const std::size_t want = unpackutil::to_size(size);
-  std::unique_ptr<std::uint32_t[]> tt;
-  std::size_t tt_have = 0;
+  BlockMemory mem;
   try {
     if (auto e = unpackutil::reserve(out, size, "BZip2: ")) return err(*e);
     for (;;) {
@@ -296,12 +481,15 @@ Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size) {
       if (!b.bits(8, x)) return err(kEarly);
       if (x < '1' || x > '9') return err("BZip2: a bad block size");
       std::size_t tt_size = (x - '0') * std::size_t{100000};
-      Stream st{b, out, want, tt, tt_have, tt_size};
+      Stream st{b, out, want, tt_size};
       for (;;) {
         std::uint32_t hi, lo;
         if (!b.bits(24, hi) || !b.bits(24, lo)) return err(kEarly);
         if (hi == 0x314159 && lo == 0x265359) {
-          if (const char* e = st.block()) return err(e);
+          Stream::Block blk;
+          if (const char* e = st.read_block(mem, blk)) return err(e);
+          Stream::unsort(blk);
+          if (const char* e = st.unrun(blk)) return err(e);
         } else if (hi == 0x177245 && lo == 0x385090) {
           break;
         } else {

@@ -11,6 +11,7 @@
 #include "files/inflate64.h"
 #include "files/ppmd8.h"
 #include "files/zip.h"
+#include "testing/run.h"
 #include "testing/zip.h"
 
 #include <sys/resource.h>
@@ -516,6 +517,50 @@ TEST(Bzip2, Headers) {
   for (std::size_t cut = 0; cut < two.data.size(); cut += 97) {
     Bytes part(two.data.begin(), two.data.begin() + static_cast<std::ptrdiff_t>(cut));
     EXPECT_FALSE(unpack::bunzip2(part, two.size).ok());
+  }
+}
+
+// Inputs shaped to reach each path of the decoder, compressed by the
+// system's bzip2: blocks of odd and even length (the walk takes two bytes a
+// step), runs of four and more (the run-length stage, counts up to 255 and
+// past), every byte value in an order that moves far down the move-to-front
+// list, and a skewed spread of symbols whose rare ones get codes longer than
+// the first table lookup covers; small blocks (-1) and several of them.
+TEST(Bzip2, ShapedInputsAgainstTheBzip2Tool) {
+  ASSERT_TRUE(bktool::testing::have("bzip2")) << "bzip2 is not installed";
+  bktool::testing::TempDir dir;
+  std::uint32_t seed = 12345;
+  auto rnd = [&] { return seed = seed * 1103515245u + 12345u, seed >> 16; };
+  std::vector<std::pair<std::string, Bytes>> cases;
+  for (std::size_t n : {1u, 2u, 3u, 4u, 5u, 8u, 9u}) cases.push_back({"same" + std::to_string(n), Bytes(n, 'a')});
+  cases.push_back({"run255", Bytes(4 + 255, 'z')});
+  cases.push_back({"run1000", Bytes(1000, 0)});
+  Bytes all;
+  for (int r = 0; r < 40; ++r)
+    for (int v = 0; v < 256; ++v) all.push_back(static_cast<std::uint8_t>((v * 97 + r * 31) & 0xFF));
+  cases.push_back({"every_byte", all});
+  Bytes skewed;
+  for (int i = 0; i < 300001; ++i) {
+    // Mostly small values, a geometric tail over all 256.
+    unsigned v = 0;
+    while (v < 255 && (rnd() & 3) == 0) ++v;
+    skewed.push_back(static_cast<std::uint8_t>(v * 37));
+    if (rnd() % 50 == 0) skewed.insert(skewed.end(), 4 + rnd() % 300, static_cast<std::uint8_t>(v));
+  }
+  cases.push_back({"skewed_odd", skewed});
+  skewed.push_back('x');
+  cases.push_back({"skewed_even", skewed});
+  for (const auto& [name, data] : cases) {
+    for (const char* level : {"-1", "-9"}) {
+      const auto raw_path = dir.path() / name;
+      bktool::testing::write_file(raw_path, data);
+      const auto packed = bktool::testing::shell("bzip2 " + std::string(level) + " -c '" + raw_path.string() + "'");
+      ASSERT_EQ(packed.status, 0) << name;
+      Bytes in(packed.out.begin(), packed.out.end());
+      auto r = unpack::bunzip2(in, data.size());
+      ASSERT_TRUE(r.ok()) << name << " " << level << ": " << r.error();
+      EXPECT_TRUE(*r == data) << name << " " << level;
+    }
   }
 }
 
