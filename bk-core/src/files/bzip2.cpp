@@ -3,7 +3,9 @@
 // skipped; the randomised blocks of the oldest encoder are refused.
 #include <algorithm>
 #include <bit>
+#include <cstddef>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -129,13 +131,11 @@ struct Huff20 {
 };
 
 // Memory for a block's symbols and its tables of successor rows, kept from
-// block to block and aligned to huge pages where the system gives them: the
-// tables are read in a random order, and with small pages most reads would
-// also miss the address translation cache.
-// Memory for a block's symbols and its tables of successor rows, kept from
-// block to block and aligned to huge pages where the system gives them: the
-// tables are read in a random order, and with small pages most reads would
-// also miss the address translation cache.
+// block to block. The symbols take the stream's block size; the tables only
+// what the blocks read so far needed, so that a small entry stays cheap. Large
+// tables are asked for in huge pages where the system gives them: they are
+// read in a random order, and with small pages most reads would also miss
+// the address translation cache.
 class BlockMemory {
  public:
   BlockMemory() = default;
@@ -149,32 +149,44 @@ class BlockMemory {
   std::uint8_t* second = nullptr;  // row -> byte at the next row
 
   // Room for blocks of n symbols; throws std::bad_alloc.
-  void ensure(std::size_t n) {
+  void symbols(std::size_t n) {
+    if (n <= have_bytes_) return;
+    bytes_.reset();
+    bytes_.reset(new std::uint8_t[n]);
+    bytes = bytes_.get();
+    have_bytes_ = n;
+  }
+  // Tables for a block of n symbols; throws std::bad_alloc.
+  void tables(std::size_t n) {
     if (n <= have_) return;
     release();
     const std::size_t table = n * sizeof(std::uint32_t);
-    const std::size_t size = 2 * table + 2 * n;
-    base_ = ::operator new(size, std::align_val_t{kAlign});
+    const std::size_t size = 2 * table + n;
+    const bool huge = size >= 2 * kHuge;
+    align_ = huge ? kHuge : alignof(std::max_align_t);
+    base_ = ::operator new(size, std::align_val_t{align_});
     have_ = n;
 #if defined(__linux__) && defined(MADV_HUGEPAGE)
     // Only the whole huge pages; a refusal leaves small pages.
-    if (size >= kAlign) madvise(base_, size & ~(kAlign - 1), MADV_HUGEPAGE);
+    if (huge) madvise(base_, size & ~(kHuge - 1), MADV_HUGEPAGE);
 #endif
     auto* p = static_cast<std::uint8_t*>(base_);
     next = reinterpret_cast<std::uint32_t*>(p);
     next2 = reinterpret_cast<std::uint32_t*>(p + table);
     second = p + 2 * table;
-    bytes = second + n;
   }
 
  private:
-  static constexpr std::size_t kAlign = std::size_t{2} << 20;
+  static constexpr std::size_t kHuge = std::size_t{2} << 20;
   void release() {
-    if (base_) ::operator delete(base_, std::align_val_t{kAlign});
+    if (base_) ::operator delete(base_, std::align_val_t{align_});
     base_ = nullptr;
     have_ = 0;
   }
+  std::unique_ptr<std::uint8_t[]> bytes_;
+  std::size_t have_bytes_ = 0;
   void* base_ = nullptr;
+  std::size_t align_ = 0;
   std::size_t have_ = 0;
 };
 
@@ -235,7 +247,7 @@ struct Stream {
   const char* read_block(BlockMemory& mem, Block& blk) {
     // Sized for the stream's level and kept for later blocks and streams;
     // every entry a block reads it has written first.
-    mem.ensure(tt_size);
+    mem.symbols(tt_size);
     std::uint32_t x, orig;
     if (!b.bits(32, x)) return kEarly;  // block CRC, not compared
     if (!b.bit(x)) return kEarly;
@@ -249,6 +261,7 @@ struct Stream {
     std::size_t nblock = 0;
     if (const char* e = read_symbols(coding, mem.bytes, counts, nblock)) return e;
     if (orig >= nblock) return "BZip2: a bad start of block";
+    mem.tables(nblock);
     table_rows(mem, nblock, counts);
     blk = Block{&mem, orig, nblock};
     return nullptr;
@@ -407,45 +420,47 @@ struct Stream {
 
   // Undoes the initial run-length coding (after four equal bytes, a count of
   // further copies) into the output, which may not pass the expected size.
+  // The bytes between runs are copied whole.
   const char* unrun(const Block& k) {
     const std::uint8_t* s = k.mem->bytes;
     const std::size_t n = k.nblock;
     std::size_t used = out.size();
-    if (!room(used, std::min(n + 64, want - used))) return kMore;
-    std::uint8_t* d = out.data() + used;
-    std::uint8_t* end = out.data() + out.size();
-    int last = -1;
-    unsigned same = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint8_t c = s[i];
-      if (same == 4) {
-        if (static_cast<std::size_t>(end - d) < c) {
-          used = static_cast<std::size_t>(d - out.data());
-          if (!room(used, c)) return fail(used);
-          d = out.data() + used;
-          end = out.data() + out.size();
-        }
-        std::memset(d, last, c);
-        d += c;
-        same = 0;
-        last = -1;
-        continue;
-      }
-      // Without a branch: whether a byte repeats the last is data, and
-      // binary data makes it a coin toss.
-      same = c == last ? same + 1 : 1;
-      last = c;
-      if (d == end) {
-        used = static_cast<std::size_t>(d - out.data());
-        if (!room(used, 1)) return fail(used);
-        d = out.data() + used;
-        end = out.data() + out.size();
-      }
-      *d++ = c;
+    // The four equal bytes of a run all follow the last count.
+    std::size_t i = 0, counted = 0;
+    while (i < n) {
+      const std::size_t j = run_end(s, n, std::max(i, counted + 3));
+      const std::size_t copy = (j < n ? j + 1 : n) - i;
+      if (!room(used, copy)) return fail(used);
+      std::memcpy(out.data() + used, s + i, copy);
+      used += copy;
+      if (j + 1 >= n) break;  // no run, or no count after it
+      const std::uint8_t count = s[j + 1];
+      if (!room(used, count)) return fail(used);
+      std::memset(out.data() + used, s[j], count);
+      used += count;
+      i = counted = j + 2;
     }
-    out.resize(static_cast<std::size_t>(d - out.data()));
+    out.resize(used);
     return nullptr;
   }
+
+  // The first index j >= p (p >= 3) where s[j-3..j] are equal, or n.
+  static std::size_t run_end(const std::uint8_t* s, std::size_t n, std::size_t p) {
+#ifdef __SSE2__
+    for (; p + 16 <= n; p += 16) {
+      const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p));
+      const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p - 1));
+      const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p - 2));
+      const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + p - 3));
+      const __m128i eq = _mm_and_si128(_mm_cmpeq_epi8(a, b), _mm_and_si128(_mm_cmpeq_epi8(b, c), _mm_cmpeq_epi8(c, d)));
+      if (const unsigned m = static_cast<unsigned>(_mm_movemask_epi8(eq))) return p + static_cast<unsigned>(std::countr_zero(m));
+    }
+#endif
+    for (; p < n; ++p)
+      if (s[p] == s[p - 1] && s[p - 1] == s[p - 2] && s[p - 2] == s[p - 3]) return p;
+    return n;
+  }
+
   const char* fail(std::size_t used) {
     out.resize(used);
     return kMore;
