@@ -138,21 +138,25 @@ struct Huff20 {
 // the address translation cache.
 class BlockMemory {
  public:
+  static constexpr std::size_t kSlack = 16;
   BlockMemory() = default;
   BlockMemory(const BlockMemory&) = delete;
   BlockMemory& operator=(const BlockMemory&) = delete;
   ~BlockMemory() { release(); }
 
   std::uint8_t* bytes = nullptr;   // the block's symbols, then its bytes in order
-  std::uint32_t* next = nullptr;   // row -> next row << 8 | byte at the row
+  std::uint32_t* next = nullptr;   // row -> next row << 8 | byte at the row,
+                                   // then the same four rows on
   std::uint32_t* next2 = nullptr;  // row -> row two on << 8 | byte at the row
   std::uint8_t* second = nullptr;  // row -> byte at the next row
+  std::uint16_t* pair = nullptr;   // row -> bytes two and three rows on
 
-  // Room for blocks of n symbols; throws std::bad_alloc.
+  // Room for blocks of n symbols, and kSlack bytes past them; throws
+  // std::bad_alloc.
   void symbols(std::size_t n) {
     if (n <= have_bytes_) return;
     bytes_.reset();
-    bytes_.reset(new std::uint8_t[n]);
+    bytes_.reset(new std::uint8_t[n + kSlack]);
     bytes = bytes_.get();
     have_bytes_ = n;
   }
@@ -161,7 +165,7 @@ class BlockMemory {
     if (n <= have_) return;
     release();
     const std::size_t table = n * sizeof(std::uint32_t);
-    const std::size_t size = 2 * table + n;
+    const std::size_t size = 2 * table + 3 * n + 1;
     const bool huge = size >= 2 * kHuge;
     align_ = huge ? kHuge : alignof(std::max_align_t);
     base_ = ::operator new(size, std::align_val_t{align_});
@@ -174,6 +178,7 @@ class BlockMemory {
     next = reinterpret_cast<std::uint32_t*>(p);
     next2 = reinterpret_cast<std::uint32_t*>(p + table);
     second = p + 2 * table;
+    pair = reinterpret_cast<std::uint16_t*>(second + n + (n & 1));
   }
 
  private:
@@ -221,6 +226,18 @@ inline std::uint8_t to_front(std::uint8_t* m, unsigned k) {
   return v;
 }
 
+// Fills n bytes at p with v; short runs, the most, with one store into the
+// slack after the symbols.
+inline void fill(std::uint8_t* p, std::uint8_t v, std::size_t n) {
+#ifdef __SSE2__
+  if (n <= BlockMemory::kSlack) {
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_set1_epi8(static_cast<char>(v)));
+    return;
+  }
+#endif
+  std::memset(p, v, n);
+}
+
 struct Stream {
   MsbBits& b;
   Bytes& out;
@@ -241,6 +258,7 @@ struct Stream {
     BlockMemory* mem = nullptr;
     std::uint32_t orig = 0;
     std::size_t nblock = 0;
+    std::uint32_t first = 0;  // the row after the original one
   };
 
   // Reads a block's header and symbols into `mem` and tables its rows.
@@ -262,8 +280,8 @@ struct Stream {
     if (const char* e = read_symbols(coding, mem.bytes, counts, nblock)) return e;
     if (orig >= nblock) return "BZip2: a bad start of block";
     mem.tables(nblock);
-    table_rows(mem, nblock, counts);
-    blk = Block{&mem, orig, nblock};
+    const std::uint32_t first = table_rows(mem, nblock, counts, orig);
+    blk = Block{&mem, orig, nblock, first};
     return nullptr;
   }
 
@@ -356,7 +374,7 @@ struct Stream {
       if (run) {
         std::uint8_t v = c.used[mtf[0]];
         if (run > tt_size - nblock) return kTooLong;
-        std::memset(tt + nblock, v, run);
+        fill(tt + nblock, v, run);
         nblock += run;
         counts[v] += static_cast<std::uint32_t>(run);
         run = 0;
@@ -372,15 +390,19 @@ struct Stream {
   }
 
   // Tables each row's successor in the sorted block, with the byte at the
-  // row, then the row two on with the byte at the next row. The reads that
-  // make the second table do not wait for each other, so the processor
-  // overlaps them; the walk over it then takes half as many steps of reads
-  // that must wait each for the one before, mostly cache misses.
-  static void table_rows(BlockMemory& mem, std::size_t nblock, const std::uint32_t (&counts)[256]) {
+  // row; from it the row two on with the byte at the next row; from that the
+  // row four on, with the bytes two and three rows on, over the first table.
+  // The reads that make the later tables do not wait for each other, so the
+  // processor overlaps them; the walk over the last then takes a quarter of
+  // the steps of reads that must wait each for the one before, mostly cache
+  // misses. Gives the row after the original one, where the walk starts.
+  static std::uint32_t table_rows(BlockMemory& mem, std::size_t nblock, const std::uint32_t (&counts)[256],
+                                  std::uint32_t orig) {
     const std::uint8_t* bytes = mem.bytes;
     std::uint32_t* next = mem.next;
     std::uint32_t* next2 = mem.next2;
     std::uint8_t* second = mem.second;
+    std::uint16_t* pair = mem.pair;
     std::uint32_t cum[256];
     std::uint32_t sum = 0;
     for (unsigned i = 0; i < 256; ++i) {
@@ -398,24 +420,39 @@ struct Stream {
       next2[j] = (e1 & ~0xFFu) | (e & 0xFFu);
       second[j] = static_cast<std::uint8_t>(e1);
     }
+    const std::uint32_t first = next[orig] >> 8;
+    std::uint32_t* next4 = next;
+    for (std::size_t j = 0; j < nblock; ++j) {
+      const std::uint32_t f = next2[j];
+      const std::uint32_t f1 = next2[f >> 8];
+      next4[j] = (f1 & ~0xFFu) | (f & 0xFFu);
+      pair[j] = static_cast<std::uint16_t>((f1 & 0xFFu) | second[f >> 8] << 8);
+    }
+    return first;
   }
 
   // Undoes the block sort, leaving the block's bytes in order: the walk from
   // the row after the original one gives bytes 0, 1, ...
   static void unsort(const Block& k) {
     const BlockMemory& m = *k.mem;
-    const std::uint32_t* next2 = m.next2;
+    const std::uint32_t* next4 = m.next;
     const std::uint8_t* second = m.second;
+    const std::uint16_t* pair = m.pair;
     std::uint8_t* d = m.bytes;
-    std::uint32_t row = m.next[k.orig] >> 8;
-    for (std::size_t i = 0; i < k.nblock / 2; ++i) {
-      const std::uint32_t e = next2[row];
+    std::uint32_t row = k.first;
+    for (std::size_t i = 0; i < k.nblock / 4; ++i) {
+      const std::uint32_t e = next4[row];
+      const std::uint16_t p = pair[row];
       d[0] = static_cast<std::uint8_t>(e);
       d[1] = second[row];
-      d += 2;
+      d[2] = static_cast<std::uint8_t>(p);
+      d[3] = static_cast<std::uint8_t>(p >> 8);
+      d += 4;
       row = e >> 8;
     }
-    if (k.nblock % 2) *d = static_cast<std::uint8_t>(m.next[row]);
+    const std::uint8_t rest[4] = {static_cast<std::uint8_t>(next4[row]), second[row],
+                                  static_cast<std::uint8_t>(pair[row]), static_cast<std::uint8_t>(pair[row] >> 8)};
+    for (std::size_t r = 0; r < k.nblock % 4; ++r) d[r] = rest[r];
   }
 
   // Undoes the initial run-length coding (after four equal bytes, a count of
