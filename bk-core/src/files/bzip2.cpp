@@ -145,9 +145,8 @@ class BlockMemory {
   ~BlockMemory() { release(); }
 
   std::uint8_t* bytes = nullptr;   // the block's symbols, then its bytes in order
-  std::uint32_t* next = nullptr;   // row -> next row << 8 | byte at the row,
-                                   // then the same four rows on
-  std::uint32_t* next2 = nullptr;  // row -> row two on << 8 | byte at the row
+  std::uint32_t* next = nullptr;   // row -> next row << 8 | byte at the row
+  std::uint32_t* next4 = nullptr;  // row -> row four on << 8 | byte at the row
   std::uint8_t* second = nullptr;  // row -> byte at the next row
   std::uint16_t* pair = nullptr;   // row -> bytes two and three rows on
 
@@ -176,7 +175,7 @@ class BlockMemory {
 #endif
     auto* p = static_cast<std::uint8_t*>(base_);
     next = reinterpret_cast<std::uint32_t*>(p);
-    next2 = reinterpret_cast<std::uint32_t*>(p + table);
+    next4 = reinterpret_cast<std::uint32_t*>(p + table);
     second = p + 2 * table;
     pair = reinterpret_cast<std::uint16_t*>(second + n + (n & 1));
   }
@@ -390,17 +389,16 @@ struct Stream {
   }
 
   // Tables each row's successor in the sorted block, with the byte at the
-  // row; from it the row two on with the byte at the next row; from that the
-  // row four on, with the bytes two and three rows on, over the first table.
-  // The reads that make the later tables do not wait for each other, so the
-  // processor overlaps them; the walk over the last then takes a quarter of
+  // row; from it the row four on, with the bytes of the three rows between.
+  // The reads that make the second table do not wait for other rows', so
+  // the processor overlaps them; the walk over it then takes a quarter of
   // the steps of reads that must wait each for the one before, mostly cache
   // misses. Gives the row after the original one, where the walk starts.
   static std::uint32_t table_rows(BlockMemory& mem, std::size_t nblock, const std::uint32_t (&counts)[256],
                                   std::uint32_t orig) {
     const std::uint8_t* bytes = mem.bytes;
     std::uint32_t* next = mem.next;
-    std::uint32_t* next2 = mem.next2;
+    std::uint32_t* next4 = mem.next4;
     std::uint8_t* second = mem.second;
     std::uint16_t* pair = mem.pair;
     std::uint32_t cum[256];
@@ -414,28 +412,25 @@ struct Stream {
       const std::uint32_t j = cum[c]++;
       next[j] = static_cast<std::uint32_t>(i) << 8 | bytes[j];
     }
+    // Three reads a row, each waiting for the one before, but none waiting
+    // for another row's.
     for (std::size_t j = 0; j < nblock; ++j) {
-      const std::uint32_t e = next[j];
-      const std::uint32_t e1 = next[e >> 8];
-      next2[j] = (e1 & ~0xFFu) | (e & 0xFFu);
+      const std::uint32_t e0 = next[j];
+      const std::uint32_t e1 = next[e0 >> 8];
+      const std::uint32_t e2 = next[e1 >> 8];
+      const std::uint32_t e3 = next[e2 >> 8];
+      next4[j] = (e3 & ~0xFFu) | (e0 & 0xFFu);
       second[j] = static_cast<std::uint8_t>(e1);
+      pair[j] = static_cast<std::uint16_t>((e2 & 0xFFu) | (e3 & 0xFFu) << 8);
     }
-    const std::uint32_t first = next[orig] >> 8;
-    std::uint32_t* next4 = next;
-    for (std::size_t j = 0; j < nblock; ++j) {
-      const std::uint32_t f = next2[j];
-      const std::uint32_t f1 = next2[f >> 8];
-      next4[j] = (f1 & ~0xFFu) | (f & 0xFFu);
-      pair[j] = static_cast<std::uint16_t>((f1 & 0xFFu) | second[f >> 8] << 8);
-    }
-    return first;
+    return next[orig] >> 8;
   }
 
   // Undoes the block sort, leaving the block's bytes in order: the walk from
   // the row after the original one gives bytes 0, 1, ...
   static void unsort(const Block& k) {
     const BlockMemory& m = *k.mem;
-    const std::uint32_t* next4 = m.next;
+    const std::uint32_t* next4 = m.next4;
     const std::uint8_t* second = m.second;
     const std::uint16_t* pair = m.pair;
     std::uint8_t* d = m.bytes;
