@@ -350,8 +350,10 @@ struct Stream {
   // RUNA/RUNB run lengths into the block's bytes; counts of each byte for
   // the sort.
   const char* read_symbols(const Coding& c, std::uint8_t* tt, std::uint32_t (&counts)[256], std::size_t& nblock) {
+    // The list holds the bytes themselves rather than their indices among
+    // the used ones (those past the used ones read as the zeros of `used`).
     std::uint8_t mtf[256];
-    for (unsigned i = 0; i < 256; ++i) mtf[i] = static_cast<std::uint8_t>(i);
+    std::memcpy(mtf, c.used, sizeof mtf);
     std::uint64_t run = 0, weight = 1;
     std::uint32_t group_left = 0, next_sel = 0;
     const Huff20* h = nullptr;
@@ -371,7 +373,7 @@ struct Stream {
         continue;
       }
       if (run) {
-        std::uint8_t v = c.used[mtf[0]];
+        const std::uint8_t v = mtf[0];
         if (run > tt_size - nblock) return kTooLong;
         fill(tt + nblock, v, run);
         nblock += run;
@@ -381,8 +383,7 @@ struct Stream {
       weight = 1;
       if (static_cast<unsigned>(s) == c.alpha - 1) return nullptr;
       if (nblock >= tt_size) return kTooLong;
-      const std::uint8_t v = to_front(mtf, static_cast<unsigned>(s) - 1);
-      std::uint8_t byte = c.used[v];
+      const std::uint8_t byte = to_front(mtf, static_cast<unsigned>(s) - 1);
       tt[nblock++] = byte;
       counts[byte]++;
     }
