@@ -130,6 +130,14 @@ struct Huff20 {
   }
 };
 
+// The walk that undoes a large block's sort is cut into pieces (see
+// Stream::Pieces): at most kMaxSeeds, whose bytes go to chunks of
+// kPieceChunk; every row is in one piece, so a block of n symbols needs at
+// most piece_chunks(n) chunks.
+constexpr std::uint32_t kMaxSeeds = 257;
+constexpr std::uint32_t kPieceChunk = 1024;
+inline std::size_t piece_chunks(std::size_t n) { return n / kPieceChunk + kMaxSeeds + 1; }
+
 // Memory for a block's symbols and its tables of successor rows, kept from
 // block to block. The symbols take the stream's block size; the tables only
 // what the blocks read so far needed, so that a small entry stays cheap. Large
@@ -144,11 +152,9 @@ class BlockMemory {
   BlockMemory& operator=(const BlockMemory&) = delete;
   ~BlockMemory() { release(); }
 
-  std::uint8_t* bytes = nullptr;   // the block's symbols, then its bytes in order
-  std::uint32_t* next = nullptr;   // row -> next row << 8 | byte at the row
-  std::uint32_t* next4 = nullptr;  // row -> row four on << 8 | byte at the row
-  std::uint8_t* second = nullptr;  // row -> byte at the next row
-  std::uint16_t* pair = nullptr;   // row -> bytes two and three rows on
+  std::uint8_t* bytes = nullptr;  // the block's symbols, then its bytes in order
+  std::uint32_t* next = nullptr;  // row -> next row << 8 | byte at the row
+  std::uint8_t* scratch = nullptr;  // the pieces of the walk, see Pieces
 
   // Room for blocks of n symbols, and kSlack bytes past them; throws
   // std::bad_alloc.
@@ -164,7 +170,7 @@ class BlockMemory {
     if (n <= have_) return;
     release();
     const std::size_t table = n * sizeof(std::uint32_t);
-    const std::size_t size = 2 * table + 3 * n + 1;
+    const std::size_t size = table + piece_chunks(n) * kPieceChunk;
     const bool huge = size >= 2 * kHuge;
     align_ = huge ? kHuge : alignof(std::max_align_t);
     base_ = ::operator new(size, std::align_val_t{align_});
@@ -173,11 +179,8 @@ class BlockMemory {
     // Only the whole huge pages; a refusal leaves small pages.
     if (huge) madvise(base_, size & ~(kHuge - 1), MADV_HUGEPAGE);
 #endif
-    auto* p = static_cast<std::uint8_t*>(base_);
-    next = reinterpret_cast<std::uint32_t*>(p);
-    next4 = reinterpret_cast<std::uint32_t*>(p + table);
-    second = p + 2 * table;
-    pair = reinterpret_cast<std::uint16_t*>(second + n + (n & 1));
+    next = static_cast<std::uint32_t*>(base_);
+    scratch = static_cast<std::uint8_t*>(base_) + table;
   }
 
  private:
@@ -390,18 +393,11 @@ struct Stream {
   }
 
   // Tables each row's successor in the sorted block, with the byte at the
-  // row; from it the row four on, with the bytes of the three rows between.
-  // The reads that make the second table do not wait for other rows', so
-  // the processor overlaps them; the walk over it then takes a quarter of
-  // the steps of reads that must wait each for the one before, mostly cache
-  // misses. Gives the row after the original one, where the walk starts.
+  // row. Gives the row after the original one, where the block begins.
   static std::uint32_t table_rows(BlockMemory& mem, std::size_t nblock, const std::uint32_t (&counts)[256],
                                   std::uint32_t orig) {
     const std::uint8_t* bytes = mem.bytes;
     std::uint32_t* next = mem.next;
-    std::uint32_t* next4 = mem.next4;
-    std::uint8_t* second = mem.second;
-    std::uint16_t* pair = mem.pair;
     std::uint32_t cum[256];
     std::uint32_t sum = 0;
     for (unsigned i = 0; i < 256; ++i) {
@@ -413,43 +409,147 @@ struct Stream {
       const std::uint32_t j = cum[c]++;
       next[j] = static_cast<std::uint32_t>(i) << 8 | bytes[j];
     }
-    // Three reads a row, each waiting for the one before, but none waiting
-    // for another row's.
-    for (std::size_t j = 0; j < nblock; ++j) {
-      const std::uint32_t e0 = next[j];
-      const std::uint32_t e1 = next[e0 >> 8];
-      const std::uint32_t e2 = next[e1 >> 8];
-      const std::uint32_t e3 = next[e2 >> 8];
-      next4[j] = (e3 & ~0xFFu) | (e0 & 0xFFu);
-      second[j] = static_cast<std::uint8_t>(e1);
-      pair[j] = static_cast<std::uint16_t>((e2 & 0xFFu) | (e3 & 0xFFu) << 8);
-    }
     return next[orig] >> 8;
   }
 
-  // Undoes the block sort, leaving the block's bytes in order: the walk from
-  // the row after the original one gives bytes 0, 1, ...
+  // Undoes the block sort, leaving the block's bytes in order in its symbol
+  // memory: from the row after the original one, each row's byte, then its
+  // successor's.
   static void unsort(const Block& k) {
-    const BlockMemory& m = *k.mem;
-    const std::uint32_t* next4 = m.next4;
-    const std::uint8_t* second = m.second;
-    const std::uint16_t* pair = m.pair;
-    std::uint8_t* d = m.bytes;
-    std::uint32_t row = k.first;
-    for (std::size_t i = 0; i < k.nblock / 4; ++i) {
-      const std::uint32_t e = next4[row];
-      const std::uint16_t p = pair[row];
-      d[0] = static_cast<std::uint8_t>(e);
-      d[1] = second[row];
-      d[2] = static_cast<std::uint8_t>(p);
-      d[3] = static_cast<std::uint8_t>(p >> 8);
-      d += 4;
-      row = e >> 8;
+    if (k.nblock < kSplitFrom) {
+      const std::uint32_t* next = k.mem->next;
+      std::uint8_t* d = k.mem->bytes;
+      std::uint32_t row = k.first;
+      for (std::size_t i = 0; i < k.nblock; ++i) {
+        const std::uint32_t e = next[row];
+        d[i] = static_cast<std::uint8_t>(e);
+        row = e >> 8;
+      }
+      return;
     }
-    const std::uint8_t rest[4] = {static_cast<std::uint8_t>(next4[row]), second[row],
-                                  static_cast<std::uint8_t>(pair[row]), static_cast<std::uint8_t>(pair[row] >> 8)};
-    for (std::size_t r = 0; r < k.nblock % 4; ++r) d[r] = rest[r];
+    Pieces(*k.mem, k.nblock, k.first).run();
   }
+
+  // Below this many symbols the tables fit the second-level cache and one
+  // walk is quick.
+  static constexpr std::size_t kSplitFrom = std::size_t{1} << 16;
+
+  // A large block's walk, cut into pieces walked side by side. Each step of
+  // a walk waits for a table read that mostly misses the cache, and a
+  // single walk keeps the processor idle for most of each; sixteen at once
+  // keep sixteen reads in flight. Rows whose number is a multiple of a power
+  // of two, and the first row, are seeds: a piece runs from a seed to the
+  // next seed it meets. The pieces' bytes go to chunks of scratch memory as
+  // they come; following the pieces from the first row then places them in
+  // the output. A block whose walk closes before its end (possible only in
+  // damaged data) repeats, as the one walk would.
+  class Pieces {
+   public:
+    Pieces(const BlockMemory& m, std::size_t n, std::uint32_t first)
+        : next_(m.next), out_(m.bytes), scratch_(m.scratch), n_(static_cast<std::uint32_t>(n)), first_(first) {
+      // At most 256 seeds on the grid, and the first row.
+      shift_ = static_cast<unsigned>(std::bit_width(n_ - 1));
+      shift_ = shift_ > 8 ? shift_ - 8 : 0;
+      mask_ = (std::uint32_t{1} << shift_) - 1;
+      grid_ = ((n_ - 1) >> shift_) + 1;
+      first_seed_ = (first_ & mask_) == 0 ? first_ >> shift_ : grid_;
+      seeds_ = grid_ + (first_seed_ == grid_ ? 1 : 0);
+      chunk_after_.resize(piece_chunks(n));
+    }
+
+    void run() {
+      walk();
+      const std::uint32_t length = place();
+      // A walk that closed early repeats from the start.
+      for (std::uint32_t p = length; p < n_; ++p) out_[p] = out_[p - length];
+    }
+
+   private:
+    static constexpr unsigned kWalks = 16;
+    static constexpr std::uint32_t kChunk = kPieceChunk;
+    static constexpr std::uint32_t kNone = ~std::uint32_t{0};
+
+    std::uint32_t seed_row(std::uint32_t s) const { return s == grid_ ? first_ : s << shift_; }
+    bool is_seed(std::uint32_t row) const { return (row & mask_) == 0 || row == first_; }
+    std::uint32_t seed_of(std::uint32_t row) const { return row == first_ ? first_seed_ : row >> shift_; }
+
+    // Walks every seed's piece into chunks, learning its length and the seed
+    // after it.
+    void walk() {
+      struct Walker {
+        std::uint32_t row, length, seed, chunk;
+        std::uint8_t* d;
+        std::uint8_t* end;
+      } w[kWalks];
+      std::uint32_t started = 0, active = 0, chunks = 0;
+      auto start = [&](Walker& x) {
+        const std::uint32_t c = chunks++;
+        first_chunk_[started] = c;
+        chunk_after_[c] = kNone;
+        std::uint8_t* d = scratch_ + std::size_t{c} * kChunk;
+        x = Walker{seed_row(started), 0, started, c, d, d + kChunk};
+        ++started;
+      };
+      while (active < kWalks && started < seeds_) start(w[active++]);
+      while (active) {
+        for (std::uint32_t j = 0; j < active;) {
+          Walker& x = w[j];
+          const std::uint32_t e = next_[x.row];
+          *x.d++ = static_cast<std::uint8_t>(e);
+          x.row = e >> 8;
+          ++x.length;
+          if (x.d == x.end) {
+            // Every row is in one piece, so the chunks never run out.
+            const std::uint32_t c = chunks++;
+            chunk_after_[x.chunk] = c;
+            chunk_after_[c] = kNone;
+            x.chunk = c;
+            x.d = scratch_ + std::size_t{c} * kChunk;
+            x.end = x.d + kChunk;
+          }
+          if (!is_seed(x.row)) {
+            ++j;
+            continue;
+          }
+          after_[x.seed] = seed_of(x.row);
+          length_[x.seed] = x.length;
+          if (started < seeds_) {
+            start(x);
+            ++j;
+          } else {
+            x = w[--active];
+          }
+        }
+      }
+    }
+
+    // Copies the pieces into the output in order, from the first row's
+    // until the walk meets it again; gives the length so placed.
+    std::uint32_t place() {
+      bool placed[kMaxSeeds] = {};
+      std::uint32_t pos = 0;
+      for (std::uint32_t s = first_seed_; !placed[s] && pos < n_; s = after_[s]) {
+        placed[s] = true;
+        std::uint32_t left = std::min(length_[s], n_ - pos);
+        for (std::uint32_t c = first_chunk_[s]; left; c = chunk_after_[c]) {
+          const std::uint32_t k = std::min(left, kChunk);
+          std::memcpy(out_ + pos, scratch_ + std::size_t{c} * kChunk, k);
+          pos += k;
+          left -= k;
+        }
+      }
+      return pos;
+    }
+
+    const std::uint32_t* next_;
+    std::uint8_t* out_;
+    std::uint8_t* scratch_;
+    std::uint32_t n_, first_;
+    unsigned shift_ = 0;
+    std::uint32_t mask_ = 0, grid_ = 0, first_seed_ = 0, seeds_ = 0;
+    std::uint32_t after_[kMaxSeeds] = {}, length_[kMaxSeeds] = {}, first_chunk_[kMaxSeeds] = {};
+    std::vector<std::uint32_t> chunk_after_;
+  };
 
   // Undoes the initial run-length coding (after four equal bytes, a count of
   // further copies) into the output, which may not pass the expected size.
