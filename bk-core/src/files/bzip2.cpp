@@ -228,16 +228,16 @@ inline std::uint8_t to_front(std::uint8_t* m, unsigned k) {
   return v;
 }
 
-// Fills n bytes at p with v; short runs, the most, with one store into the
-// slack after the symbols.
-inline void fill(std::uint8_t* p, std::uint8_t v, std::size_t n) {
+// Fills n bytes at p with v, sixteen at a time, writing up to 15 bytes past
+// them: where the room for those is known, this beats a call for the short
+// runs that are most of them.
+inline void fill_over(std::uint8_t* p, std::uint8_t v, std::size_t n) {
 #ifdef __SSE2__
-  if (n <= BlockMemory::kSlack) {
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_set1_epi8(static_cast<char>(v)));
-    return;
-  }
-#endif
+  const __m128i v16 = _mm_set1_epi8(static_cast<char>(v));
+  for (std::size_t i = 0; i < n; i += 16) _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), v16);
+#else
   std::memset(p, v, n);
+#endif
 }
 
 struct Stream {
@@ -378,7 +378,7 @@ struct Stream {
       if (run) {
         const std::uint8_t v = mtf[0];
         if (run > tt_size - nblock) return kTooLong;
-        fill(tt + nblock, v, run);
+        fill_over(tt + nblock, v, run);  // into the slack at worst
         nblock += run;
         counts[v] += static_cast<std::uint32_t>(run);
         run = 0;
@@ -569,7 +569,11 @@ struct Stream {
       if (j + 1 >= n) break;  // no run, or no count after it
       const std::uint8_t count = s[j + 1];
       if (!room(used, count)) return fail(used);
-      std::memset(out.data() + used, s[j], count);
+      if (out.size() - used >= std::size_t{count} + 15) {
+        fill_over(out.data() + used, s[j], count);
+      } else {
+        std::memset(out.data() + used, s[j], count);
+      }
       used += count;
       i = counted = j + 2;
     }
@@ -604,7 +608,9 @@ struct Stream {
   bool room(std::size_t used, std::size_t need) {
     if (need > want - used) return false;
     if (out.size() >= used + need) return true;
-    const std::size_t to = std::min(want - used, std::max(need, std::max<std::size_t>(out.size(), 1 << 16)));
+    // A megabyte at a time: the zeros the vector writes are then still in
+    // the cache when the block's bytes are written over them.
+    const std::size_t to = std::min(want - used, std::max(need, std::size_t{1} << 20));
     unpackutil::grow(out, used + to);
     return true;
   }
