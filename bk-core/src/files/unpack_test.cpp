@@ -525,7 +525,8 @@ TEST(Bzip2, Headers) {
 // step), runs of four and more (the run-length stage, counts up to 255 and
 // past), every byte value in an order that moves far down the move-to-front
 // list, and a skewed spread of symbols whose rare ones get codes longer than
-// the first table lookup covers; small blocks (-1) and several of them.
+// the first table lookup covers, repeated data; small blocks (-1) and several
+// of them.
 TEST(Bzip2, ShapedInputsAgainstTheBzip2Tool) {
   ASSERT_TRUE(bktool::testing::have("bzip2")) << "bzip2 is not installed";
   bktool::testing::TempDir dir;
@@ -547,6 +548,16 @@ TEST(Bzip2, ShapedInputsAgainstTheBzip2Tool) {
     skewed.push_back(static_cast<std::uint8_t>(v * 37));
     if (rnd() % 50 == 0) skewed.insert(skewed.end(), 4 + rnd() % 300, static_cast<std::uint8_t>(v));
   }
+  // Repeated data: the block's rows form several equal cycles, which the
+  // walk of a large block must repeat rather than cover.
+  Bytes ab;
+  for (int i = 0; i < 100000; ++i) ab.insert(ab.end(), {'a', 'b'});
+  cases.push_back({"ab_repeated", ab});
+  Bytes chunk;
+  for (int i = 0; i < 997; ++i) chunk.push_back(static_cast<std::uint8_t>(rnd()));
+  Bytes repeated;
+  for (int i = 0; i < 300; ++i) repeated.insert(repeated.end(), chunk.begin(), chunk.end());
+  cases.push_back({"chunk_repeated", repeated});
   cases.push_back({"skewed_odd", skewed});
   skewed.push_back('x');
   cases.push_back({"skewed_even", skewed});
