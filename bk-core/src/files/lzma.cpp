@@ -7,42 +7,80 @@
 #include <vector>
 
 #include "files/unpack.h"
+#include "files/unpack_out.h"
 #include "files/unpack_util.h"
 
 namespace bk_core::unpack {
 namespace {
 
 constexpr const char* kFar = "LZMA: a distance too far back";
+constexpr const char* kEarly = "LZMA: the data ends early";
 
+// The most input bytes one step of the decoding loop (a literal or a match
+// with its length and distance) can read: one per decoded bit at most, and a
+// match takes 48 bits at most.
+constexpr std::size_t kStepInput = 48;
+
+// Where the range decoder reads. Its pointer may run past the real input:
+// the last bytes are copied into `tail` with zeros after them, so that a
+// stream whose coder was flushed short still decodes, and the decoding loop
+// reads without a bounds check while at least kTailFrom bytes are left.
+struct Input {
+  static constexpr std::size_t kTailFrom = 64;
+  // The loop checks the input once the pointer reaches this: kTailFrom bytes
+  // before the end of the data, or the start of the tail once in it.
+  const std::uint8_t* check_at;
+  const std::uint8_t* data_end;  // in the tail: where the real bytes end
+  bool in_tail = false;
+  std::uint8_t tail[kTailFrom + unpackutil::kPastEnd + kStepInput + 12] = {};
+
+  // Gives the pointer to read from in place of `p`.
+  const std::uint8_t* start(const std::uint8_t* p, const std::uint8_t* end) {
+    data_end = end;
+    if (static_cast<std::size_t>(end - p) < kTailFrom) return to_tail(p);
+    check_at = end - kTailFrom + 1;
+    return p;
+  }
+  const std::uint8_t* to_tail(const std::uint8_t* p) {
+    if (in_tail) return p;
+    const std::size_t left = static_cast<std::size_t>(data_end - p);
+    std::memcpy(tail, p, left);
+    data_end = tail + left;
+    check_at = tail;
+    in_tail = true;
+    return tail;
+  }
+  // False when the stream has read more bytes past its end than any
+  // complete stream needs (`p` from to_tail).
+  bool fine(const std::uint8_t* p) const {
+    return p <= data_end || static_cast<std::size_t>(p - data_end) <= unpackutil::kPastEnd;
+  }
+};
+
+// The range decoder proper: three values that the loop keeps in registers.
 struct RangeDec {
-  const std::uint8_t* p;
-  std::size_t n;
-  std::size_t pos;
   std::uint32_t range = 0xFFFFFFFF;
   std::uint32_t code = 0;
+  const std::uint8_t* in;
 
-  // Bytes past the end of the input read as 0, so that a stream whose coder
-  // was flushed short still decodes; `cut_short` tells when a stream has
-  // read more of them than any complete stream needs.
-  std::uint8_t next() { return pos < n ? p[pos++] : (++pos, 0); }
-  bool cut_short() const { return pos > n + unpackutil::kPastEnd; }
-  void normalize() {
+  [[gnu::always_inline]] void normalize() {
     if (range < (1u << 24)) {
       range <<= 8;
-      code = (code << 8) | next();
+      code = (code << 8) | *in++;
     }
   }
-  unsigned bit(std::uint16_t& prob) {
-    std::uint32_t bound = (range >> 11) * prob;
+  [[gnu::always_inline]] unsigned bit(std::uint16_t& prob) {
+    const std::uint32_t p = prob;
+    const std::uint32_t bound = (range >> 11) * p;
     unsigned b;
     if (code < bound) {
       range = bound;
-      prob = static_cast<std::uint16_t>(prob + ((2048 - prob) >> 5));
+      prob = static_cast<std::uint16_t>(p + ((2048 - p) >> 5));
       b = 0;
     } else {
       range -= bound;
       code -= bound;
-      prob = static_cast<std::uint16_t>(prob - (prob >> 5));
+      prob = static_cast<std::uint16_t>(p - (p >> 5));
       b = 1;
     }
     normalize();
@@ -50,7 +88,7 @@ struct RangeDec {
   }
   // The same decision without a branch, for bits the processor cannot guess
   // (a literal's): both outcomes are computed and one is kept.
-  unsigned bit_flat(std::uint16_t& prob) {
+  [[gnu::always_inline]] unsigned bit_flat(std::uint16_t& prob) {
     const std::uint32_t p = prob;
     const std::uint32_t bound = (range >> 11) * p;
     const unsigned b = code >= bound;
@@ -63,12 +101,12 @@ struct RangeDec {
   }
   // Most significant bit first over a tree of 2^bits - 1 probabilities
   // (indexed from 1).
-  unsigned tree(std::uint16_t* probs, unsigned bits) {
+  [[gnu::always_inline]] unsigned tree(std::uint16_t* probs, unsigned bits) {
     unsigned m = 1;
     for (unsigned i = 0; i < bits; ++i) m = (m << 1) | bit(probs[m]);
     return m - (1u << bits);
   }
-  unsigned reverse(std::uint16_t* probs, unsigned bits) {
+  [[gnu::always_inline]] unsigned reverse(std::uint16_t* probs, unsigned bits) {
     unsigned m = 1, r = 0;
     for (unsigned i = 0; i < bits; ++i) {
       unsigned b = bit(probs[m]);
@@ -77,16 +115,14 @@ struct RangeDec {
     }
     return r;
   }
-  std::uint32_t direct(unsigned bits) {
+  [[gnu::always_inline]] std::uint32_t direct(unsigned bits) {
     std::uint32_t r = 0;
     for (unsigned i = 0; i < bits; ++i) {
       range >>= 1;
-      unsigned b = 0;
-      if (code >= range) {
-        code -= range;
-        b = 1;
-      }
-      r = (r << 1) | b;
+      // All ones when the bit is 1, that is when code >= range.
+      const std::uint32_t mask = 0u - static_cast<std::uint32_t>(code >= range);
+      code -= range & mask;
+      r = (r << 1) + (mask & 1);
       normalize();
     }
     return r;
@@ -114,18 +150,21 @@ constexpr unsigned kLenCoder = kAlign + 16;      // 514
 constexpr unsigned kRepLenCoder = kLenCoder + 514;
 constexpr unsigned kLiteral = kRepLenCoder + 514;
 
+constexpr std::size_t kMaxMatch = 273;
+
 }  // namespace
 
 Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
-  if (data.size() < 9) return err("LZMA: the data ends early");
+  if (data.size() < 9) return err(kEarly);
   unsigned props_size = load_u16le(data.data() + 2);
   unsigned props = data[4];
   if (props_size < 5 || 4 + std::size_t{props_size} > data.size() || props > 224) return err("LZMA: bad properties");
   std::size_t start = 4 + std::size_t{props_size};
   if (start >= data.size() || data[start] != 0) return err("LZMA: a bad start of the stream");
-  RangeDec rc{data.data(), data.size(), start + 1};
   std::size_t present = std::min<std::size_t>(4, data.size() - start - 1);
-  for (int i = 0; i < 4; ++i) rc.code = (rc.code << 8) | rc.next();
+  Input input;
+  RangeDec rc{0xFFFFFFFF, 0, input.start(data.data() + start + 1, data.data() + data.size())};
+  for (int i = 0; i < 4; ++i) rc.code = (rc.code << 8) | *rc.in++;
   if (present == 4 && rc.code == 0xFFFFFFFF) return err("LZMA: a bad start of the stream");
   unsigned lc = props % 9, lp = (props / 9) % 5, pb = props / 45;
 
@@ -138,45 +177,48 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
     constexpr std::size_t kSlack = 16;
     if (auto e = unpackutil::reserve(out, unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
-    // The output is written through a pointer; `out.size()` is the room,
-    // grown in doubling steps, and `pos` the bytes decoded.
+    const std::size_t most = want + kSlack;  // a reserved size, so no overflow
+    unpackutil::OutRoom room(out);
+    // The output is written through a pointer; `limit` is the room made so
+    // far and `pos` the bytes decoded. The loop makes room for a whole match
+    // (and the slack) before each step, or for everything still to come.
     std::size_t pos = 0, limit = 0;
-    std::uint8_t* o = out.data();
-    auto more = [&](std::size_t n) {
-      unpackutil::grow(out, std::min(want, std::max({pos + n, 2 * out.size(), std::size_t{4096}})) + kSlack);
-      o = out.data();
-      limit = out.size();
-    };
-    auto room = [&](std::size_t n) {
-      if (limit - pos < n + kSlack) [[unlikely]] more(n);
-    };
-    auto done = [&]() -> Bytes {
-      out.resize(pos);
-      return std::move(out);
-    };
+    std::uint8_t* o = nullptr;
     const unsigned pb_mask = (1u << pb) - 1, lp_mask = (1u << lp) - 1;
     std::uint16_t* pr = probs.data();
     unsigned state = 0;
     std::uint32_t rep0 = 0, rep1 = 0, rep2 = 0, rep3 = 0;
     while (pos < want) {
-      if (rc.cut_short()) return err("LZMA: the data ends early");
+      if (rc.in >= input.check_at) [[unlikely]] {
+        rc.in = input.to_tail(rc.in);
+        if (!input.fine(rc.in)) return err(kEarly);
+      }
+      if (limit - pos < kMaxMatch + kSlack && limit < most) [[unlikely]] {
+        room.grow(pos + kMaxMatch + kSlack, most);
+        o = out.data();
+        limit = out.size();
+      }
       unsigned ps = static_cast<unsigned>(pos) & pb_mask;
       if (rc.bit(pr[kIsMatch + (state << 4) + ps]) == 0) {
         unsigned prev = pos ? o[pos - 1] : 0;
         std::uint16_t* lit = pr + kLiteral + 0x300 * (((static_cast<unsigned>(pos) & lp_mask) << lc) + (prev >> (8 - lc)));
         unsigned sym = 1;
         if (state >= 7 && rep0 < pos) {
-          unsigned match = o[pos - rep0 - 1];
+          // Along the byte at rep0, with its bits as context, until the first
+          // bit that differs; from there on as a plain literal. `offs` is 0x100
+          // while the bits agree and 0 after.
+          unsigned match = o[pos - rep0 - 1], offs = 0x100;
           do {
-            unsigned mb = (match >> 7) & 1;
             match <<= 1;
-            unsigned b = rc.bit_flat(lit[((1 + mb) << 8) + sym]);
+            const unsigned mb = match & offs;
+            const unsigned b = rc.bit_flat(lit[offs + mb + sym]);
             sym = (sym << 1) | b;
-            if (mb != b) break;
+            offs &= b ? mb : ~mb;
           } while (sym < 0x100);
+        } else {
+          do sym = (sym << 1) | rc.bit_flat(lit[sym]);
+          while (sym < 0x100);
         }
-        while (sym < 0x100) sym = (sym << 1) | rc.bit_flat(lit[sym]);
-        room(1);
         o[pos++] = static_cast<std::uint8_t>(sym);
         state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
         continue;
@@ -209,7 +251,6 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
         if (rc.bit(pr[kIsRepG0 + state]) == 0) {
           if (rc.bit(pr[kIsRep0Long + (state << 4) + ps]) == 0) {
             if (rep0 >= pos) return err(kFar);
-            room(1);
             o[pos] = o[pos - rep0 - 1];
             ++pos;
             state = state < 7 ? 9 : 11;
@@ -237,19 +278,26 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
       if (rep0 >= pos) return err(kFar);
       std::size_t n = len + 2;
       if (n > want - pos) return err("LZMA: more data than the zip says");
-      room(n);
       std::uint8_t* dst = o + pos;
       const std::uint8_t* src = dst - rep0 - 1;
+      pos += n;
       if (rep0 >= 15) {
         // Each piece reads only bytes written before it.
         for (std::size_t i = 0; i < n; i += 16) std::memcpy(dst + i, src + i, 16);
+      } else if (rep0 == 0) {
+        std::memset(dst, src[0], n);
+      } else if (rep0 >= 7) {
+        for (std::size_t i = 0; i < n; i += 8) std::memcpy(dst + i, src + i, 8);
       } else {
         for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
       }
-      pos += n;
     }
-    if (rc.cut_short()) return err("LZMA: the data ends early");
-    return done();
+    if (rc.in >= input.check_at) {
+      rc.in = input.to_tail(rc.in);
+      if (!input.fine(rc.in)) return err(kEarly);
+    }
+    out.resize(pos);
+    return out;
   } catch (const std::bad_alloc&) {
     return err(unpackutil::no_memory("LZMA: "));
   } catch (const std::length_error&) {
