@@ -87,29 +87,48 @@ struct RangeDec {
     return b;
   }
   // The same decision without a branch, for bits the processor cannot guess
-  // (a literal's): both outcomes are computed and one is kept.
+  // (a literal's, a tree's): both outcomes are computed and one is kept. The
+  // probability moves by (2048 - p) >> 5 up or p >> 5 down, which is
+  // p - ((p - offset) >> 5) with an arithmetic shift and an offset of 2017
+  // for a 0, of 0 for a 1.
   [[gnu::always_inline]] unsigned bit_flat(std::uint16_t& prob) {
     const std::uint32_t p = prob;
     const std::uint32_t bound = (range >> 11) * p;
     const unsigned b = code >= bound;
+    // Masks rather than conditions, which the compiler turns into branches.
     const std::uint32_t mask = 0u - b;
     range = (bound & ~mask) | ((range - bound) & mask);
     code -= bound & mask;
-    prob = static_cast<std::uint16_t>(p + (((2048 - p) >> 5) & ~mask) - ((p >> 5) & mask));
+    const auto offset = static_cast<std::int32_t>(2017 & ~mask);
+    prob = static_cast<std::uint16_t>(static_cast<std::int32_t>(p) - ((static_cast<std::int32_t>(p) - offset) >> 5));
     normalize();
     return b;
   }
-  // Most significant bit first over a tree of 2^bits - 1 probabilities
+  // Most significant bit first over a tree of 2^Bits - 1 probabilities
   // (indexed from 1).
-  [[gnu::always_inline]] unsigned tree(std::uint16_t* probs, unsigned bits) {
+  template <unsigned Bits>
+  [[gnu::always_inline]] unsigned tree(std::uint16_t* probs) {
     unsigned m = 1;
-    for (unsigned i = 0; i < bits; ++i) m = (m << 1) | bit(probs[m]);
-    return m - (1u << bits);
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < Bits; ++i) m = (m << 1) | bit_flat(probs[m]);
+    return m - (1u << Bits);
   }
+  template <unsigned Bits>
+  [[gnu::always_inline]] unsigned reverse(std::uint16_t* probs) {
+    unsigned m = 1, r = 0;
+#pragma GCC unroll 8
+    for (unsigned i = 0; i < Bits; ++i) {
+      unsigned b = bit_flat(probs[m]);
+      m = (m << 1) | b;
+      r |= b << i;
+    }
+    return r;
+  }
+  // As reverse(), for 1 to 5 bits.
   [[gnu::always_inline]] unsigned reverse(std::uint16_t* probs, unsigned bits) {
     unsigned m = 1, r = 0;
     for (unsigned i = 0; i < bits; ++i) {
-      unsigned b = bit(probs[m]);
+      unsigned b = bit_flat(probs[m]);
       m = (m << 1) | b;
       r |= b << i;
     }
@@ -130,9 +149,9 @@ struct RangeDec {
   // Length index 0..271 from a coder laid out as: choice, choice 2, 16 low
   // trees of 8, 16 middle trees of 8, one high tree of 256.
   [[gnu::always_inline]] unsigned length(std::uint16_t* c, unsigned pos_state) {
-    if (bit(c[0]) == 0) return tree(c + 2 + pos_state * 8, 3);
-    if (bit(c[1]) == 0) return 8 + tree(c + 2 + 128 + pos_state * 8, 3);
-    return 16 + tree(c + 2 + 256, 8);
+    if (bit(c[0]) == 0) return tree<3>(c + 2 + pos_state * 8);
+    if (bit(c[1]) == 0) return 8 + tree<3>(c + 2 + 128 + pos_state * 8);
+    return 16 + tree<8>(c + 2 + 256);
   }
 };
 
@@ -208,16 +227,17 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
           // bit that differs; from there on as a plain literal. `offs` is 0x100
           // while the bits agree and 0 after.
           unsigned match = o[pos - rep0 - 1], offs = 0x100;
-          do {
+#pragma GCC unroll 8
+          for (int i = 0; i < 8; ++i) {
             match <<= 1;
             const unsigned mb = match & offs;
             const unsigned b = rc.bit_flat(lit[offs + mb + sym]);
             sym = (sym << 1) | b;
-            offs &= b ? mb : ~mb;
-          } while (sym < 0x100);
+            offs &= mb ^ (b - 1u);  // mb after a 1, ~mb after a 0
+          }
         } else {
-          do sym = (sym << 1) | rc.bit_flat(lit[sym]);
-          while (sym < 0x100);
+#pragma GCC unroll 8
+          for (int i = 0; i < 8; ++i) sym = (sym << 1) | rc.bit_flat(lit[sym]);
         }
         o[pos++] = static_cast<std::uint8_t>(sym);
         state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
@@ -227,7 +247,7 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
       if (rc.bit(pr[kIsRep + state]) == 0) {
         len = rc.length(pr + kLenCoder, ps);
         state = state < 7 ? 7 : 10;
-        unsigned slot = rc.tree(pr + kPosSlot + (std::min(len, 3u) << 6), 6);
+        unsigned slot = rc.tree<6>(pr + kPosSlot + (std::min(len, 3u) << 6));
         std::uint32_t dist;
         if (slot < 4) {
           dist = slot;
@@ -238,7 +258,7 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
             dist += rc.reverse(pr + kSpecPos + dist - slot, nd);
           } else {
             dist += rc.direct(nd - 4) << 4;
-            dist += rc.reverse(pr + kAlign, 4);
+            dist += rc.reverse<4>(pr + kAlign);
           }
         }
         if (dist == 0xFFFFFFFF) return err("LZMA: less data than the zip says");
