@@ -196,7 +196,7 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
     constexpr std::size_t kSlack = 16;
     if (auto e = unpackutil::reserve(out, unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
-    const std::size_t most = want + kSlack;  // a reserved size, so no overflow
+    const std::size_t most = unpackutil::to_size(unpackutil::sat_add(size, kSlack));
     unpackutil::OutRoom room(out);
     // The output is written through a pointer; `limit` is the room made so
     // far and `pos` the bytes decoded. The loop makes room for a whole match
