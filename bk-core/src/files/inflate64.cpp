@@ -262,8 +262,8 @@ Huff Huff::make(const std::uint8_t* lengths, unsigned n) {
 Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64) {
   Bytes v;
   std::size_t cap = unpackutil::cap_plus_one(expected);
-  if (auto e = unpackutil::reserve(v, unpackutil::sat_add(expected, 2 * Out::kSlack), "Deflate64: ")) return err(*e);
   Out out{v, cap};
+  if (auto e = out.grower.reserve(unpackutil::sat_add(expected, 2 * Out::kSlack), "Deflate64: ")) return err(*e);
   auto done = [&]() -> Bytes {
     v.resize(out.pos);
     return std::move(v);

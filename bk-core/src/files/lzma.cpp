@@ -194,10 +194,10 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
     // Room kept past every write, so that a match may be copied in whole
     // 16-byte pieces; cut off in the end.
     constexpr std::size_t kSlack = 16;
-    if (auto e = unpackutil::reserve(out, unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
+    unpackutil::OutRoom room(out);
+    if (auto e = room.reserve(unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
     const std::size_t most = unpackutil::to_size(unpackutil::sat_add(size, kSlack));
-    unpackutil::OutRoom room(out);
     // The output is written through a pointer; `limit` is the room made so
     // far and `pos` the bytes decoded. The loop makes room for a whole match
     // (and the slack) before each step, or for everything still to come.

@@ -7,7 +7,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <new>
+#include <optional>
+#include <stdexcept>
+#include <string>
 
+#include "files/unpack_util.h"
 #include "result.h"
 
 #ifdef __linux__
@@ -16,42 +21,78 @@
 
 namespace bk_core::unpackutil {
 
+// Fresh memory costs a page fault on the first touch of each 4 KiB page,
+// more than decoding the page does (on a virtual machine several times more).
+// A 2 MiB huge page costs one fault, so a large output is laid out to be
+// made of them entirely: its capacity is chosen so that the allocator's block
+// fills whole 2 MiB units, which the system maps at a 2 MiB boundary, and the
+// whole block is offered huge pages before any of it is touched. Where the
+// allocator or the system do otherwise, only the speed differs.
 class OutRoom {
  public:
   explicit OutRoom(Bytes& v) : v_(v) {}
 
+  // Reserves for the expected size, up to kReserveLimit. Gives the error text
+  // when even that cannot be had.
+  std::optional<std::string> reserve(std::uint64_t expected, const char* prefix) {
+    try {
+      v_.reserve(capacity_for(to_size(std::min(expected, kReserveLimit))));
+    } catch (const std::bad_alloc&) {
+      return no_memory(prefix);
+    } catch (const std::length_error&) {
+      return no_memory(prefix);
+    }
+    return std::nullopt;
+  }
+
   // Makes the vector's size at least `need` and at most `most` (need <= most).
-  // Room is made a step at a time, each step fresh memory: the zeros the
-  // vector writes into it are still in the cache when the decoder writes over
-  // them, where one big step would send them out to memory and back. Throws
-  // what the vector throws when memory runs out.
+  // Room is made a step at a time, so that the zeros the vector writes into
+  // it are still in the cache when the decoder writes over them. Throws what
+  // the vector throws when memory runs out.
   void grow(std::size_t need, std::size_t most) {
     const std::size_t to = std::min(most, std::max(need, v_.size() + kStep));
-    if (to > v_.capacity()) v_.reserve(std::max(to, 2 * v_.capacity()));
+    if (to > v_.capacity()) v_.reserve(capacity_for(std::max(to, 2 * v_.capacity())));
     prepare(v_.size(), to);
     v_.resize(to);
   }
 
  private:
   static constexpr std::size_t kStep = std::size_t{1} << 20;
+  static constexpr std::size_t kHuge = std::size_t{2} << 20, kPage = 4096;
+  // The allocator's own bytes in a block it maps for itself (a generous
+  // bound: 16 on glibc).
+  static constexpr std::size_t kHeader = 64;
 
-  // Fresh memory costs a page fault on each first touch of a 4 KiB page,
-  // which costs more than decoding the page. So the whole buffer is offered
-  // huge pages before any of it is touched (only a 2 MiB-aligned inside can
-  // have them), and each step's pages are asked for in one call. Failures
-  // only leave the pages to be faulted in one by one.
+  // n, or for a large n the most that fits in the same whole 2 MiB units
+  // with the allocator's header.
+  static std::size_t capacity_for(std::size_t n) {
+    if (n < kHuge / 2 || n > SIZE_MAX - 2 * kHuge) return n;
+    return (n + kHeader + kHuge - 1) / kHuge * kHuge - kHeader;
+  }
+
   void prepare([[maybe_unused]] std::size_t from, [[maybe_unused]] std::size_t to) {
 #if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-    constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t{2} << 20;
     const auto base = reinterpret_cast<std::uintptr_t>(v_.data());
     if (v_.data() != advised_) {
       advised_ = v_.data();
-      const std::uintptr_t first = (base + from + kHuge - 1) & ~(kHuge - 1);
-      const std::uintptr_t last = (base + v_.capacity()) & ~(kHuge - 1);
-      if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+      // From the page holding the allocator's header on: the 2 MiB unit that
+      // starts there is the block's first. Failures only leave small pages.
+      if (v_.capacity() >= kHuge / 2) {
+        const std::uintptr_t first = (base + from) & ~std::uintptr_t{kPage - 1};
+        const std::uintptr_t last = (base + v_.capacity() + kPage - 1) & ~std::uintptr_t{kPage - 1};
+        if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+        // The allocator has written its header already, so the first unit
+        // holds a small page, and a huge one would not replace it by itself:
+        // the unit is made one now (Linux 6.1 on; older systems refuse).
+        constexpr int kCollapse = 25;  // MADV_COLLAPSE
+        if (from == 0 && (first & (kHuge - 1)) == 0 && first + kHuge <= last)
+          madvise(reinterpret_cast<void*>(first), kHuge, kCollapse);
+      }
     }
+    // Each step's pages in one call rather than a fault each.
     if (to - from < (std::size_t{64} << 10)) return;
-    const std::uintptr_t first = (base + from + kPage - 1) & ~(kPage - 1), last = (base + to) & ~(kPage - 1);
+    const std::uintptr_t first = (base + from + kPage - 1) & ~std::uintptr_t{kPage - 1};
+    const std::uintptr_t last = (base + to) & ~std::uintptr_t{kPage - 1};
     if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
   }
