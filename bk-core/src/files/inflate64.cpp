@@ -136,9 +136,9 @@ constexpr std::uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,
 // The output, written through a pointer into room made ahead: `limit` is the
 // room, `pos` the bytes decoded, which the caller keeps in the end.
 struct Out {
-  // Room kept past every write, so that a match may be copied in whole
-  // 16-byte pieces; it is cut off in the end.
-  static constexpr std::size_t kSlack = 16;
+  // Room kept past every write for the pieces of a match; it is cut off in
+  // the end.
+  static constexpr std::size_t kSlack = unpackutil::kMatchSlack;
   // The longest match but for Deflate64's long ones.
   static constexpr std::size_t kMaxLen = 258;
   Bytes& v;
@@ -214,19 +214,8 @@ const char* codes(Out& out, Bits& b, const Huff& lit, const Huff& dist, bool d64
     std::size_t have = out.pos;
     if (d > have) return "Deflate64: a distance too far back";
     std::size_t n = std::min<std::size_t>(len, out.cap - have);
-    std::uint8_t* dst = out.room(n);
-    const std::uint8_t* src = dst - d;
+    unpackutil::copy_match(out.room(n), d, n);
     out.pos += n;
-    if (d >= 16) {
-      // Each piece reads only bytes written before it.
-      for (std::size_t i = 0; i < n; i += 16) std::memcpy(dst + i, src + i, 16);
-    } else if (d == 1) {
-      std::memset(dst, src[0], n);
-    } else if (d >= 8) {
-      for (std::size_t i = 0; i < n; i += 8) std::memcpy(dst + i, src + i, 8);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
-    }
   }
 }
 

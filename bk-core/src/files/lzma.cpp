@@ -191,9 +191,8 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
   if (size == 0) return out;
   try {
     std::vector<std::uint16_t> probs(kLiteral + (0x300u << (lc + lp)), 1024);
-    // Room kept past every write, so that a match may be copied in whole
-    // 16-byte pieces; cut off in the end.
-    constexpr std::size_t kSlack = 16;
+    // Room kept past every write for the pieces of a match; cut off in the end.
+    constexpr std::size_t kSlack = unpackutil::kMatchSlack;
     unpackutil::OutRoom room(out);
     if (auto e = room.reserve(unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
@@ -298,19 +297,8 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
       if (rep0 >= pos) return err(kFar);
       std::size_t n = len + 2;
       if (n > want - pos) return err("LZMA: more data than the zip says");
-      std::uint8_t* dst = o + pos;
-      const std::uint8_t* src = dst - rep0 - 1;
+      unpackutil::copy_match(o + pos, std::size_t{rep0} + 1, n);
       pos += n;
-      if (rep0 >= 15) {
-        // Each piece reads only bytes written before it.
-        for (std::size_t i = 0; i < n; i += 16) std::memcpy(dst + i, src + i, 16);
-      } else if (rep0 == 0) {
-        std::memset(dst, src[0], n);
-      } else if (rep0 >= 7) {
-        for (std::size_t i = 0; i < n; i += 8) std::memcpy(dst + i, src + i, 8);
-      } else {
-        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
-      }
     }
     if (rc.in >= input.check_at) {
       rc.in = input.to_tail(rc.in);
