@@ -91,18 +91,35 @@ struct RangeDec {
   // probability moves by (2048 - p) >> 5 up or p >> 5 down, which is
   // p - ((p - offset) >> 5) with an arithmetic shift and an offset of 2017
   // for a 0, of 0 for a 1.
-  [[gnu::always_inline]] unsigned bit_flat(std::uint16_t& prob) {
-    const std::uint32_t p = prob;
+  [[gnu::always_inline]] unsigned bit_flat(std::uint16_t& prob) { return bit_flat(prob, prob); }
+  // With the probability read already (p == prob).
+  [[gnu::always_inline]] unsigned bit_flat(std::uint32_t p, std::uint16_t& prob) {
     const std::uint32_t bound = (range >> 11) * p;
-    const unsigned b = code >= bound;
+    std::uint32_t zero;  // all ones for a 0, none for a 1
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Conditional moves, which the compiler will not be made to choose for
+    // sure: a branch here is mispredicted about every other bit.
+    std::uint32_t r = range, c = code;
+    asm("sub %[bound], %[r]\n\t"
+        "sub %[bound], %[c]\n\t"  // the carry: code < bound, a 0
+        "cmovb %[bound], %[r]\n\t"
+        "cmovb %[code], %[c]\n\t"
+        "sbb %[zero], %[zero]"
+        : [r] "+&r"(r), [c] "+&r"(c), [zero] "=r"(zero)
+        : [bound] "r"(bound), [code] "r"(code)
+        : "cc");
+    range = r;
+    code = c;
+#else
     // Masks rather than conditions, which the compiler turns into branches.
-    const std::uint32_t mask = 0u - b;
-    range = (bound & ~mask) | ((range - bound) & mask);
-    code -= bound & mask;
-    const auto offset = static_cast<std::int32_t>(2017 & ~mask);
+    zero = 0u - static_cast<std::uint32_t>(code < bound);
+    range = (bound & zero) | ((range - bound) & ~zero);
+    code -= bound & ~zero;
+#endif
+    const auto offset = static_cast<std::int32_t>(2017 & zero);
     prob = static_cast<std::uint16_t>(static_cast<std::int32_t>(p) - ((static_cast<std::int32_t>(p) - offset) >> 5));
     normalize();
-    return b;
+    return zero + 1;
   }
   // Most significant bit first over a tree of 2^Bits - 1 probabilities
   // (indexed from 1).
@@ -225,18 +242,41 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
           // Along the byte at rep0, with its bits as context, until the first
           // bit that differs; from there on as a plain literal. `offs` is 0x100
           // while the bits agree and 0 after.
-          unsigned match = o[pos - rep0 - 1], offs = 0x100;
-#pragma GCC unroll 8
-          for (int i = 0; i < 8; ++i) {
-            match <<= 1;
-            const unsigned mb = match & offs;
-            const unsigned b = rc.bit_flat(lit[offs + mb + sym]);
+          unsigned match = o[pos - rep0 - 1] << 1, offs = 0x100;
+          unsigned at = offs + (match & offs) + sym;
+          std::uint32_t p = lit[at];
+#pragma GCC unroll 7
+          for (int i = 0; i < 7; ++i) {
+            // Where the next bit's probability is after a 0 and after a 1,
+            // read before this bit is known, as for a plain literal below.
+            const unsigned mb = match & offs, next = match << 1;
+            const unsigned offs0 = offs & ~mb, offs1 = offs & mb;
+            const unsigned at0 = offs0 + (next & offs0) + (sym << 1);
+            const unsigned at1 = offs1 + (next & offs1) + (sym << 1) + 1;
+            const std::uint32_t p0 = lit[at0], p1 = lit[at1];
+            const unsigned b = rc.bit_flat(p, lit[at]);
+            const std::uint32_t mask = 0u - b;
             sym = (sym << 1) | b;
-            offs &= mb ^ (b - 1u);  // mb after a 1, ~mb after a 0
+            offs = (offs0 & ~mask) | (offs1 & mask);
+            at = (at0 & ~mask) | (at1 & mask);
+            p = (p0 & ~mask) | (p1 & mask);
+            match = next;
           }
+          sym = (sym << 1) | rc.bit_flat(p, lit[at]);
         } else {
-#pragma GCC unroll 8
-          for (int i = 0; i < 8; ++i) sym = (sym << 1) | rc.bit_flat(lit[sym]);
+          // The two probabilities the next bit may need are read before this
+          // bit is known, so that reading them is off the path from one bit
+          // to the next.
+          std::uint32_t p = lit[1];
+#pragma GCC unroll 7
+          for (int i = 0; i < 7; ++i) {
+            const std::uint32_t p0 = lit[sym << 1], p1 = lit[(sym << 1) + 1];
+            const unsigned b = rc.bit_flat(p, lit[sym]);
+            const std::uint32_t mask = 0u - b;
+            sym = (sym << 1) | b;
+            p = (p0 & ~mask) | (p1 & mask);
+          }
+          sym = (sym << 1) | rc.bit_flat(p, lit[sym]);
         }
         o[pos++] = static_cast<std::uint8_t>(sym);
         state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
