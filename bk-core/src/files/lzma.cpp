@@ -123,22 +123,35 @@ struct RangeDec {
   }
   // Most significant bit first over a tree of 2^Bits - 1 probabilities
   // (indexed from 1).
+  // The probabilities of both children of a node are read before its bit is
+  // known, as for a literal.
   template <unsigned Bits>
   [[gnu::always_inline]] unsigned tree(std::uint16_t* probs) {
     unsigned m = 1;
+    std::uint32_t p = probs[1];
 #pragma GCC unroll 8
-    for (unsigned i = 0; i < Bits; ++i) m = (m << 1) | bit_flat(probs[m]);
+    for (unsigned i = 0; i + 1 < Bits; ++i) {
+      const std::uint32_t p0 = probs[m << 1], p1 = probs[(m << 1) + 1];
+      const unsigned b = bit_flat(p, probs[m]);
+      m = (m << 1) | b;
+      p = b ? p1 : p0;
+    }
+    m = (m << 1) | bit_flat(p, probs[m]);
     return m - (1u << Bits);
   }
   template <unsigned Bits>
   [[gnu::always_inline]] unsigned reverse(std::uint16_t* probs) {
     unsigned m = 1, r = 0;
+    std::uint32_t p = probs[1];
 #pragma GCC unroll 8
-    for (unsigned i = 0; i < Bits; ++i) {
-      unsigned b = bit_flat(probs[m]);
+    for (unsigned i = 0; i + 1 < Bits; ++i) {
+      const std::uint32_t p0 = probs[m << 1], p1 = probs[(m << 1) + 1];
+      const unsigned b = bit_flat(p, probs[m]);
       m = (m << 1) | b;
       r |= b << i;
+      p = b ? p1 : p0;
     }
+    r |= bit_flat(p, probs[m]) << (Bits - 1);
     return r;
   }
   // As reverse(), for 1 to 5 bits.
