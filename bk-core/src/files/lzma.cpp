@@ -122,9 +122,8 @@ struct RangeDec {
     return zero + 1;
   }
   // Most significant bit first over a tree of 2^Bits - 1 probabilities
-  // (indexed from 1).
-  // The probabilities of both children of a node are read before its bit is
-  // known, as for a literal.
+  // (indexed from 1). Both children's probabilities are read before a node's
+  // bit is known, so that the read is off the path from one bit to the next.
   template <unsigned Bits>
   [[gnu::always_inline]] unsigned tree(std::uint16_t* probs) {
     unsigned m = 1;
