@@ -158,25 +158,45 @@ struct Out {
     if (limit - pos < n + kSlack) grow(n);
     return o + pos;
   }
-  // Room for a literal or a match of up to kMaxLen, checked once per symbol:
-  // kMaxLen and the slack, or all the room the output may take.
-  void room_for_symbol() {
-    if (limit - pos < kMaxLen + kSlack && limit < most) [[unlikely]] grow(std::min(kMaxLen, cap - pos));
+  // Room for up to two literals and a match of up to kMaxLen, checked once
+  // per refill: that and the slack, or all the room the output may take.
+  static constexpr std::size_t kAhead = 2 + kMaxLen;
+  void room_ahead() {
+    if (limit - pos < kAhead + kSlack && limit < most) [[unlikely]] grow(std::min(kAhead, cap - pos));
   }
 };
 
 // Decodes one Huffman-coded block; nullptr on its end-of-block symbol. While
 // at least 8 input bytes are left, the bits of a symbol are read from one
-// refill; near the end each read is checked.
+// refill, and of up to three when the first two are literals; near the end
+// each read is checked.
 const char* codes(Out& out, Bits& b, const Huff& lit, const Huff& dist, bool d64) {
+  // The bits a match needs after its length code, but for Deflate64's
+  // longest lengths: 5 extra, a distance code of 15 and 14 extra.
+  constexpr unsigned kMatchRest = 5 + 15 + 14;
   for (;;) {
     if (out.full()) return nullptr;
-    out.room_for_symbol();
+    out.room_ahead();
     bool plenty = b.plenty();
     int sym;
     if (plenty) {
       b.refill();
       sym = decode_buffered(lit, b);
+      // Codes of 15 bits at most: three fit in the 56 of a refill.
+      if (sym >= 0 && sym < 256) {
+        out.o[out.pos++] = static_cast<std::uint8_t>(sym);
+        if (out.full()) return nullptr;
+        sym = decode_buffered(lit, b);
+        if (sym >= 0 && sym < 256) {
+          out.o[out.pos++] = static_cast<std::uint8_t>(sym);
+          if (out.full()) return nullptr;
+          sym = decode_buffered(lit, b);
+        }
+        if (sym > 256 && b.count < kMatchRest) {
+          plenty = b.plenty();
+          if (plenty) b.refill();
+        }
+      }
     } else {
       sym = decode(lit, b);
     }
