@@ -133,7 +133,7 @@ struct RangeDec {
       const std::uint32_t p0 = probs[m << 1], p1 = probs[(m << 1) + 1];
       const unsigned b = bit_flat(p, probs[m]);
       m = (m << 1) | b;
-      p = b ? p1 : p0;
+      p = p0 ^ ((p0 ^ p1) & (0u - b));  // not a condition, which becomes a branch
     }
     m = (m << 1) | bit_flat(p, probs[m]);
     return m - (1u << Bits);
@@ -148,7 +148,7 @@ struct RangeDec {
       const unsigned b = bit_flat(p, probs[m]);
       m = (m << 1) | b;
       r |= b << i;
-      p = b ? p1 : p0;
+      p = p0 ^ ((p0 ^ p1) & (0u - b));  // not a condition, which becomes a branch
     }
     r |= bit_flat(p, probs[m]) << (Bits - 1);
     return r;
