@@ -12,7 +12,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build="$here/build/rel"
 while getopts "b:" o; do
   case $o in
-    b) build=$OPTARG ;;
+    b) build=$(realpath -m "$OPTARG") ;;  # absolute: archives are made from inside the work folder
     *) echo "usage: $0 [-b BUILD_DIR]" >&2; exit 2 ;;
   esac
 done

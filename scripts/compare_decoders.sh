@@ -24,7 +24,7 @@ while getopts "r:f:b:d:" o; do
   case $o in
     r) rounds=$OPTARG ;;
     f) filter=$OPTARG ;;
-    b) build=$OPTARG ;;
+    b) build=$(realpath -m "$OPTARG") ;;  # absolute: archives are made from inside the work folder
     d) dec=$(realpath "$OPTARG") ;;
     *) echo "usage: $0 [-r ROUNDS] [-f FILTER] [-b BUILD_DIR] [-d BK_DECODE]" >&2; exit 2 ;;
   esac

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 
+#include "files/unpack_out.h"
 #include "files/unpack_util.h"
 
 namespace bk_core::inflate64 {
@@ -36,6 +37,24 @@ struct Bits {
       buf |= std::uint64_t{p[pos++]} << count;
       count += 8;
     }
+  }
+  // With at least 8 bytes left: tops the buffer up to 56 bits or more, enough
+  // for a whole literal/length code, its extra bits, a distance code and its
+  // extra bits (49 bits at most) without another look at the input.
+  bool plenty() const { return n - pos >= 8; }
+  void refill() {
+    std::uint64_t v;
+    std::memcpy(&v, p + pos, 8);
+    buf |= v << count;
+    pos += (63 - count) >> 3;
+    count |= 56;
+  }
+  // Reads `k` bits known to be in the buffer.
+  std::uint32_t take(unsigned k) {
+    const auto out = static_cast<std::uint32_t>(buf & ((std::uint64_t{1} << k) - 1));
+    buf >>= k;
+    count -= k;
+    return out;
   }
   // Reads `k` bits (k <= 32); false when the input runs out first.
   bool get(unsigned k, std::uint32_t& out) {
@@ -82,6 +101,16 @@ struct Bits {
   return -1;
 }
 
+// As decode(), with at least 15 bits in the buffer: never -2.
+inline int decode_buffered(const Huff& h, Bits& b) {
+  const std::uint32_t e = h.fast[b.buf & ((1u << Huff::kFastBits) - 1)];
+  const unsigned len = e >> 16;
+  if (len == 0) [[unlikely]] return decode_slow(h, b);
+  b.buf >>= len;
+  b.count -= len;
+  return static_cast<int>(e & 0xFFFF);
+}
+
 inline int decode(const Huff& h, Bits& b) {
   if (b.count < 15) b.fill();
   const std::uint32_t e = h.fast[b.buf & ((1u << Huff::kFastBits) - 1)];
@@ -104,62 +133,108 @@ constexpr std::uint32_t kDistBase[32] = {1,    2,    3,    4,    5,    7,     9,
 constexpr std::uint8_t kDistExtra[32] = {0, 0, 0, 0, 1, 1, 2, 2,  3,  3,  4,  4,  5,  5,  6,  6,
                                          7, 7, 8, 8, 9, 9, 10, 10, 11, 11, 12, 12, 13, 13, 14, 14};
 
-// The output, grown in doubling steps as it fills: `v.size()` is the room,
-// `pos` the bytes decoded, which the caller keeps in the end.
+// The output, written through a pointer into room made ahead: `limit` is the
+// room, `pos` the bytes decoded, which the caller keeps in the end.
 struct Out {
-  // Room kept past every write, so that a match may be copied in whole
-  // 16-byte pieces; it is cut off in the end.
-  static constexpr std::size_t kSlack = 16;
+  // Room kept past every write for the pieces of a match; it is cut off in
+  // the end.
+  static constexpr std::size_t kSlack = unpackutil::kMatchSlack;
+  // The longest match but for Deflate64's long ones.
+  static constexpr std::size_t kMaxLen = 258;
   Bytes& v;
   std::size_t cap;  // decoding stops once the output holds this many bytes
-  std::size_t pos = 0;
+  std::size_t most = unpackutil::to_size(unpackutil::sat_add(cap, kSlack));
+  unpackutil::OutRoom grower{v};
+  std::uint8_t* o = nullptr;
+  std::size_t pos = 0, limit = 0;
   bool full() const { return pos >= cap; }
   // Room for n more bytes (n <= cap - pos) and the slack.
+  [[gnu::noinline]] void grow(std::size_t n) {
+    grower.grow(pos + n + kSlack, most);
+    o = v.data();
+    limit = v.size();
+  }
   std::uint8_t* room(std::size_t n) {
-    if (v.size() - pos < n + kSlack)
-      unpackutil::grow(v, std::min(cap, std::max({pos + n, 2 * v.size(), std::size_t{4096}})) + kSlack);
-    return v.data() + pos;
+    if (limit - pos < n + kSlack) grow(n);
+    return o + pos;
+  }
+  // Room for up to two literals and a match of up to kMaxLen, checked once
+  // per refill: that and the slack, or all the room the output may take.
+  static constexpr std::size_t kAhead = 2 + kMaxLen;
+  void room_ahead() {
+    if (limit - pos < kAhead + kSlack && limit < most) [[unlikely]] grow(std::min(kAhead, cap - pos));
   }
 };
 
-// Decodes one Huffman-coded block; nullptr on its end-of-block symbol.
+// Decodes one Huffman-coded block; nullptr on its end-of-block symbol. While
+// at least 8 input bytes are left, the bits of a symbol are read from one
+// refill, and of up to three when the first two are literals; near the end
+// each read is checked.
 const char* codes(Out& out, Bits& b, const Huff& lit, const Huff& dist, bool d64) {
+  // The bits a match needs after its length code, but for Deflate64's
+  // longest lengths: 5 extra, a distance code of 15 and 14 extra.
+  constexpr unsigned kMatchRest = 5 + 15 + 14;
   for (;;) {
     if (out.full()) return nullptr;
-    int sym = decode(lit, b);
-    if (sym < 0) return sym == -1 ? kBadCode : kEarly;
-    if (sym < 256) {
-      *out.room(1) = static_cast<std::uint8_t>(sym);
-      ++out.pos;
+    out.room_ahead();
+    bool plenty = b.plenty();
+    int sym;
+    if (plenty) {
+      b.refill();
+      sym = decode_buffered(lit, b);
+      // Codes of 15 bits at most: three fit in the 56 of a refill.
+      if (sym >= 0 && sym < 256) {
+        out.o[out.pos++] = static_cast<std::uint8_t>(sym);
+        if (out.full()) return nullptr;
+        sym = decode_buffered(lit, b);
+        if (sym >= 0 && sym < 256) {
+          out.o[out.pos++] = static_cast<std::uint8_t>(sym);
+          if (out.full()) return nullptr;
+          sym = decode_buffered(lit, b);
+        }
+        if (sym > 256 && b.count < kMatchRest) {
+          plenty = b.plenty();
+          if (plenty) b.refill();
+        }
+      }
+    } else {
+      sym = decode(lit, b);
+    }
+    if (sym < 256) [[likely]] {
+      if (sym < 0) return sym == -1 ? kBadCode : kEarly;
+      out.o[out.pos++] = static_cast<std::uint8_t>(sym);
       continue;
     }
     if (sym == 256) return nullptr;
     if (sym > 285) return "Deflate64: a bad length code";
     std::uint32_t len, extra;
     if (sym == 285 && d64) {
+      // 16 extra bits: the distance's bits may no longer all be buffered.
       if (!b.get(16, extra)) return kEarly;
       len = 3 + extra;
+      plenty = false;
     } else {
       unsigned i = static_cast<unsigned>(sym - 257);
-      if (!b.get(kLenExtra[i], extra)) return kEarly;
+      if (plenty) {
+        extra = b.take(kLenExtra[i]);
+      } else if (!b.get(kLenExtra[i], extra)) {
+        return kEarly;
+      }
       len = kLenBase[i] + extra;
     }
-    int ds = decode(dist, b);
+    int ds = plenty ? decode_buffered(dist, b) : decode(dist, b);
     if (ds < 0) return ds == -1 ? kBadCode : kEarly;
     if (ds >= (d64 ? 32 : 30)) return "Deflate64: a bad distance code";
-    if (!b.get(kDistExtra[ds], extra)) return kEarly;
+    if (plenty) {
+      extra = b.take(kDistExtra[ds]);
+    } else if (!b.get(kDistExtra[ds], extra)) {
+      return kEarly;
+    }
     std::size_t d = kDistBase[ds] + extra;
     std::size_t have = out.pos;
     if (d > have) return "Deflate64: a distance too far back";
     std::size_t n = std::min<std::size_t>(len, out.cap - have);
-    std::uint8_t* dst = out.room(n);
-    const std::uint8_t* src = dst - d;
-    if (d >= 16) {
-      // Each piece reads only bytes written before it.
-      for (std::size_t i = 0; i < n; i += 16) std::memcpy(dst + i, src + i, 16);
-    } else {
-      for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
-    }
+    unpackutil::copy_match(out.room(n), d, n);
     out.pos += n;
   }
 }
@@ -196,8 +271,8 @@ Huff Huff::make(const std::uint8_t* lengths, unsigned n) {
 Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64) {
   Bytes v;
   std::size_t cap = unpackutil::cap_plus_one(expected);
-  if (auto e = unpackutil::reserve(v, unpackutil::sat_add(expected, 2 * Out::kSlack), "Deflate64: ")) return err(*e);
   Out out{v, cap};
+  if (auto e = out.grower.reserve(unpackutil::sat_add(expected, 2 * Out::kSlack), "Deflate64: ")) return err(*e);
   auto done = [&]() -> Bytes {
     v.resize(out.pos);
     return std::move(v);

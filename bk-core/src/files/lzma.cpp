@@ -7,86 +7,170 @@
 #include <vector>
 
 #include "files/unpack.h"
+#include "files/unpack_out.h"
 #include "files/unpack_util.h"
 
 namespace bk_core::unpack {
 namespace {
 
 constexpr const char* kFar = "LZMA: a distance too far back";
+constexpr const char* kEarly = "LZMA: the data ends early";
 
+// The most input bytes one step of the decoding loop (a literal or a match
+// with its length and distance) can read: one per decoded bit at most, and a
+// match takes 48 bits at most.
+constexpr std::size_t kStepInput = 48;
+
+// Where the range decoder reads. Its pointer may run past the real input:
+// the last bytes are copied into `tail` with zeros after them, so that a
+// stream whose coder was flushed short still decodes, and the decoding loop
+// reads without a bounds check while at least kTailFrom bytes are left.
+struct Input {
+  static constexpr std::size_t kTailFrom = 64;
+  // The loop checks the input once the pointer reaches this: kTailFrom bytes
+  // before the end of the data, or the start of the tail once in it.
+  const std::uint8_t* check_at;
+  const std::uint8_t* data_end;  // in the tail: where the real bytes end
+  bool in_tail = false;
+  std::uint8_t tail[kTailFrom + unpackutil::kPastEnd + kStepInput + 12] = {};
+
+  // Gives the pointer to read from in place of `p`.
+  const std::uint8_t* start(const std::uint8_t* p, const std::uint8_t* end) {
+    data_end = end;
+    if (static_cast<std::size_t>(end - p) < kTailFrom) return to_tail(p);
+    check_at = end - kTailFrom + 1;
+    return p;
+  }
+  const std::uint8_t* to_tail(const std::uint8_t* p) {
+    if (in_tail) return p;
+    const std::size_t left = static_cast<std::size_t>(data_end - p);
+    std::memcpy(tail, p, left);
+    data_end = tail + left;
+    check_at = tail;
+    in_tail = true;
+    return tail;
+  }
+  // False when the stream has read more bytes past its end than any
+  // complete stream needs (`p` from to_tail).
+  bool fine(const std::uint8_t* p) const {
+    return p <= data_end || static_cast<std::size_t>(p - data_end) <= unpackutil::kPastEnd;
+  }
+};
+
+// The range decoder proper: three values that the loop keeps in registers.
 struct RangeDec {
-  const std::uint8_t* p;
-  std::size_t n;
-  std::size_t pos;
   std::uint32_t range = 0xFFFFFFFF;
   std::uint32_t code = 0;
+  const std::uint8_t* in;
 
-  // Bytes past the end of the input read as 0, so that a stream whose coder
-  // was flushed short still decodes; `cut_short` tells when a stream has
-  // read more of them than any complete stream needs.
-  std::uint8_t next() { return pos < n ? p[pos++] : (++pos, 0); }
-  bool cut_short() const { return pos > n + unpackutil::kPastEnd; }
-  void normalize() {
+  [[gnu::always_inline]] void normalize() {
     if (range < (1u << 24)) {
       range <<= 8;
-      code = (code << 8) | next();
+      code = (code << 8) | *in++;
     }
   }
-  unsigned bit(std::uint16_t& prob) {
-    std::uint32_t bound = (range >> 11) * prob;
+  [[gnu::always_inline]] unsigned bit(std::uint16_t& prob) {
+    const std::uint32_t p = prob;
+    const std::uint32_t bound = (range >> 11) * p;
     unsigned b;
     if (code < bound) {
       range = bound;
-      prob = static_cast<std::uint16_t>(prob + ((2048 - prob) >> 5));
+      prob = static_cast<std::uint16_t>(p + ((2048 - p) >> 5));
       b = 0;
     } else {
       range -= bound;
       code -= bound;
-      prob = static_cast<std::uint16_t>(prob - (prob >> 5));
+      prob = static_cast<std::uint16_t>(p - (p >> 5));
       b = 1;
     }
     normalize();
     return b;
   }
   // The same decision without a branch, for bits the processor cannot guess
-  // (a literal's): both outcomes are computed and one is kept.
-  unsigned bit_flat(std::uint16_t& prob) {
-    const std::uint32_t p = prob;
+  // (a literal's, a tree's): both outcomes are computed and one is kept. The
+  // probability moves by (2048 - p) >> 5 up or p >> 5 down, which is
+  // p - ((p - offset) >> 5) with an arithmetic shift and an offset of 2017
+  // for a 0, of 0 for a 1.
+  [[gnu::always_inline]] unsigned bit_flat(std::uint16_t& prob) { return bit_flat(prob, prob); }
+  // With the probability read already (p == prob).
+  [[gnu::always_inline]] unsigned bit_flat(std::uint32_t p, std::uint16_t& prob) {
     const std::uint32_t bound = (range >> 11) * p;
-    const unsigned b = code >= bound;
-    const std::uint32_t mask = 0u - b;
-    range = (bound & ~mask) | ((range - bound) & mask);
-    code -= bound & mask;
-    prob = static_cast<std::uint16_t>(p + (((2048 - p) >> 5) & ~mask) - ((p >> 5) & mask));
+    std::uint32_t zero;  // all ones for a 0, none for a 1
+#if defined(__x86_64__) && defined(__GNUC__)
+    // Conditional moves, which the compiler will not be made to choose for
+    // sure: a branch here is mispredicted about every other bit.
+    std::uint32_t r = range, c = code;
+    asm("sub %[bound], %[r]\n\t"
+        "sub %[bound], %[c]\n\t"  // the carry: code < bound, a 0
+        "cmovb %[bound], %[r]\n\t"
+        "cmovb %[code], %[c]\n\t"
+        "sbb %[zero], %[zero]"
+        : [r] "+&r"(r), [c] "+&r"(c), [zero] "=r"(zero)
+        : [bound] "r"(bound), [code] "r"(code)
+        : "cc");
+    range = r;
+    code = c;
+#else
+    // Masks rather than conditions, which the compiler turns into branches.
+    zero = 0u - static_cast<std::uint32_t>(code < bound);
+    range = (bound & zero) | ((range - bound) & ~zero);
+    code -= bound & ~zero;
+#endif
+    const auto offset = static_cast<std::int32_t>(2017 & zero);
+    prob = static_cast<std::uint16_t>(static_cast<std::int32_t>(p) - ((static_cast<std::int32_t>(p) - offset) >> 5));
     normalize();
-    return b;
+    return zero + 1;
   }
-  // Most significant bit first over a tree of 2^bits - 1 probabilities
-  // (indexed from 1).
-  unsigned tree(std::uint16_t* probs, unsigned bits) {
+  // Most significant bit first over a tree of 2^Bits - 1 probabilities
+  // (indexed from 1). Both children's probabilities are read before a node's
+  // bit is known, so that the read is off the path from one bit to the next.
+  template <unsigned Bits>
+  [[gnu::always_inline]] unsigned tree(std::uint16_t* probs) {
     unsigned m = 1;
-    for (unsigned i = 0; i < bits; ++i) m = (m << 1) | bit(probs[m]);
-    return m - (1u << bits);
+    std::uint32_t p = probs[1];
+#pragma GCC unroll 8
+    for (unsigned i = 0; i + 1 < Bits; ++i) {
+      const std::uint32_t p0 = probs[m << 1], p1 = probs[(m << 1) + 1];
+      const unsigned b = bit_flat(p, probs[m]);
+      m = (m << 1) | b;
+      p = p0 ^ ((p0 ^ p1) & (0u - b));  // not a condition, which becomes a branch
+    }
+    m = (m << 1) | bit_flat(p, probs[m]);
+    return m - (1u << Bits);
   }
-  unsigned reverse(std::uint16_t* probs, unsigned bits) {
+  template <unsigned Bits>
+  [[gnu::always_inline]] unsigned reverse(std::uint16_t* probs) {
+    unsigned m = 1, r = 0;
+    std::uint32_t p = probs[1];
+#pragma GCC unroll 8
+    for (unsigned i = 0; i + 1 < Bits; ++i) {
+      const std::uint32_t p0 = probs[m << 1], p1 = probs[(m << 1) + 1];
+      const unsigned b = bit_flat(p, probs[m]);
+      m = (m << 1) | b;
+      r |= b << i;
+      p = p0 ^ ((p0 ^ p1) & (0u - b));  // not a condition, which becomes a branch
+    }
+    r |= bit_flat(p, probs[m]) << (Bits - 1);
+    return r;
+  }
+  // As reverse(), for 1 to 5 bits.
+  [[gnu::always_inline]] unsigned reverse(std::uint16_t* probs, unsigned bits) {
     unsigned m = 1, r = 0;
     for (unsigned i = 0; i < bits; ++i) {
-      unsigned b = bit(probs[m]);
+      unsigned b = bit_flat(probs[m]);
       m = (m << 1) | b;
       r |= b << i;
     }
     return r;
   }
-  std::uint32_t direct(unsigned bits) {
+  [[gnu::always_inline]] std::uint32_t direct(unsigned bits) {
     std::uint32_t r = 0;
     for (unsigned i = 0; i < bits; ++i) {
       range >>= 1;
-      unsigned b = 0;
-      if (code >= range) {
-        code -= range;
-        b = 1;
-      }
-      r = (r << 1) | b;
+      // All ones when the bit is 1, that is when code >= range.
+      const std::uint32_t mask = 0u - static_cast<std::uint32_t>(code >= range);
+      code -= range & mask;
+      r = (r << 1) + (mask & 1);
       normalize();
     }
     return r;
@@ -94,9 +178,9 @@ struct RangeDec {
   // Length index 0..271 from a coder laid out as: choice, choice 2, 16 low
   // trees of 8, 16 middle trees of 8, one high tree of 256.
   [[gnu::always_inline]] unsigned length(std::uint16_t* c, unsigned pos_state) {
-    if (bit(c[0]) == 0) return tree(c + 2 + pos_state * 8, 3);
-    if (bit(c[1]) == 0) return 8 + tree(c + 2 + 128 + pos_state * 8, 3);
-    return 16 + tree(c + 2 + 256, 8);
+    if (bit(c[0]) == 0) return tree<3>(c + 2 + pos_state * 8);
+    if (bit(c[1]) == 0) return 8 + tree<3>(c + 2 + 128 + pos_state * 8);
+    return 16 + tree<8>(c + 2 + 256);
   }
 };
 
@@ -114,18 +198,21 @@ constexpr unsigned kLenCoder = kAlign + 16;      // 514
 constexpr unsigned kRepLenCoder = kLenCoder + 514;
 constexpr unsigned kLiteral = kRepLenCoder + 514;
 
+constexpr std::size_t kMaxMatch = 273;
+
 }  // namespace
 
 Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
-  if (data.size() < 9) return err("LZMA: the data ends early");
+  if (data.size() < 9) return err(kEarly);
   unsigned props_size = load_u16le(data.data() + 2);
   unsigned props = data[4];
   if (props_size < 5 || 4 + std::size_t{props_size} > data.size() || props > 224) return err("LZMA: bad properties");
   std::size_t start = 4 + std::size_t{props_size};
   if (start >= data.size() || data[start] != 0) return err("LZMA: a bad start of the stream");
-  RangeDec rc{data.data(), data.size(), start + 1};
   std::size_t present = std::min<std::size_t>(4, data.size() - start - 1);
-  for (int i = 0; i < 4; ++i) rc.code = (rc.code << 8) | rc.next();
+  Input input;
+  RangeDec rc{0xFFFFFFFF, 0, input.start(data.data() + start + 1, data.data() + data.size())};
+  for (int i = 0; i < 4; ++i) rc.code = (rc.code << 8) | *rc.in++;
   if (present == 4 && rc.code == 0xFFFFFFFF) return err("LZMA: a bad start of the stream");
   unsigned lc = props % 9, lp = (props / 9) % 5, pb = props / 45;
 
@@ -133,50 +220,76 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
   if (size == 0) return out;
   try {
     std::vector<std::uint16_t> probs(kLiteral + (0x300u << (lc + lp)), 1024);
-    // Room kept past every write, so that a match may be copied in whole
-    // 16-byte pieces; cut off in the end.
-    constexpr std::size_t kSlack = 16;
-    if (auto e = unpackutil::reserve(out, unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
+    // Room kept past every write for the pieces of a match; cut off in the end.
+    constexpr std::size_t kSlack = unpackutil::kMatchSlack;
+    unpackutil::OutRoom room(out);
+    if (auto e = room.reserve(unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
-    // The output is written through a pointer; `out.size()` is the room,
-    // grown in doubling steps, and `pos` the bytes decoded.
+    const std::size_t most = unpackutil::to_size(unpackutil::sat_add(size, kSlack));
+    // The output is written through a pointer; `limit` is the room made so
+    // far and `pos` the bytes decoded. The loop makes room for a whole match
+    // (and the slack) before each step, or for everything still to come.
     std::size_t pos = 0, limit = 0;
-    std::uint8_t* o = out.data();
-    auto more = [&](std::size_t n) {
-      unpackutil::grow(out, std::min(want, std::max({pos + n, 2 * out.size(), std::size_t{4096}})) + kSlack);
-      o = out.data();
-      limit = out.size();
-    };
-    auto room = [&](std::size_t n) {
-      if (limit - pos < n + kSlack) [[unlikely]] more(n);
-    };
-    auto done = [&]() -> Bytes {
-      out.resize(pos);
-      return std::move(out);
-    };
+    std::uint8_t* o = nullptr;
     const unsigned pb_mask = (1u << pb) - 1, lp_mask = (1u << lp) - 1;
     std::uint16_t* pr = probs.data();
     unsigned state = 0;
     std::uint32_t rep0 = 0, rep1 = 0, rep2 = 0, rep3 = 0;
     while (pos < want) {
-      if (rc.cut_short()) return err("LZMA: the data ends early");
+      if (rc.in >= input.check_at) [[unlikely]] {
+        rc.in = input.to_tail(rc.in);
+        if (!input.fine(rc.in)) return err(kEarly);
+      }
+      if (limit - pos < kMaxMatch + kSlack && limit < most) [[unlikely]] {
+        room.grow(pos + kMaxMatch + kSlack, most);
+        o = out.data();
+        limit = out.size();
+      }
       unsigned ps = static_cast<unsigned>(pos) & pb_mask;
       if (rc.bit(pr[kIsMatch + (state << 4) + ps]) == 0) {
         unsigned prev = pos ? o[pos - 1] : 0;
         std::uint16_t* lit = pr + kLiteral + 0x300 * (((static_cast<unsigned>(pos) & lp_mask) << lc) + (prev >> (8 - lc)));
         unsigned sym = 1;
         if (state >= 7 && rep0 < pos) {
-          unsigned match = o[pos - rep0 - 1];
-          do {
-            unsigned mb = (match >> 7) & 1;
-            match <<= 1;
-            unsigned b = rc.bit_flat(lit[((1 + mb) << 8) + sym]);
+          // Along the byte at rep0, with its bits as context, until the first
+          // bit that differs; from there on as a plain literal. `offs` is 0x100
+          // while the bits agree and 0 after.
+          unsigned match = o[pos - rep0 - 1] << 1, offs = 0x100;
+          unsigned at = offs + (match & offs) + sym;
+          std::uint32_t p = lit[at];
+#pragma GCC unroll 7
+          for (int i = 0; i < 7; ++i) {
+            // Where the next bit's probability is after a 0 and after a 1,
+            // read before this bit is known, as for a plain literal below.
+            const unsigned mb = match & offs, next = match << 1;
+            const unsigned offs0 = offs & ~mb, offs1 = offs & mb;
+            const unsigned at0 = offs0 + (next & offs0) + (sym << 1);
+            const unsigned at1 = offs1 + (next & offs1) + (sym << 1) + 1;
+            const std::uint32_t p0 = lit[at0], p1 = lit[at1];
+            const unsigned b = rc.bit_flat(p, lit[at]);
+            const std::uint32_t mask = 0u - b;
             sym = (sym << 1) | b;
-            if (mb != b) break;
-          } while (sym < 0x100);
+            offs = (offs0 & ~mask) | (offs1 & mask);
+            at = (at0 & ~mask) | (at1 & mask);
+            p = (p0 & ~mask) | (p1 & mask);
+            match = next;
+          }
+          sym = (sym << 1) | rc.bit_flat(p, lit[at]);
+        } else {
+          // The two probabilities the next bit may need are read before this
+          // bit is known, so that reading them is off the path from one bit
+          // to the next.
+          std::uint32_t p = lit[1];
+#pragma GCC unroll 7
+          for (int i = 0; i < 7; ++i) {
+            const std::uint32_t p0 = lit[sym << 1], p1 = lit[(sym << 1) + 1];
+            const unsigned b = rc.bit_flat(p, lit[sym]);
+            const std::uint32_t mask = 0u - b;
+            sym = (sym << 1) | b;
+            p = (p0 & ~mask) | (p1 & mask);
+          }
+          sym = (sym << 1) | rc.bit_flat(p, lit[sym]);
         }
-        while (sym < 0x100) sym = (sym << 1) | rc.bit_flat(lit[sym]);
-        room(1);
         o[pos++] = static_cast<std::uint8_t>(sym);
         state = state < 4 ? 0 : state < 10 ? state - 3 : state - 6;
         continue;
@@ -185,7 +298,7 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
       if (rc.bit(pr[kIsRep + state]) == 0) {
         len = rc.length(pr + kLenCoder, ps);
         state = state < 7 ? 7 : 10;
-        unsigned slot = rc.tree(pr + kPosSlot + (std::min(len, 3u) << 6), 6);
+        unsigned slot = rc.tree<6>(pr + kPosSlot + (std::min(len, 3u) << 6));
         std::uint32_t dist;
         if (slot < 4) {
           dist = slot;
@@ -196,7 +309,7 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
             dist += rc.reverse(pr + kSpecPos + dist - slot, nd);
           } else {
             dist += rc.direct(nd - 4) << 4;
-            dist += rc.reverse(pr + kAlign, 4);
+            dist += rc.reverse<4>(pr + kAlign);
           }
         }
         if (dist == 0xFFFFFFFF) return err("LZMA: less data than the zip says");
@@ -209,7 +322,6 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
         if (rc.bit(pr[kIsRepG0 + state]) == 0) {
           if (rc.bit(pr[kIsRep0Long + (state << 4) + ps]) == 0) {
             if (rep0 >= pos) return err(kFar);
-            room(1);
             o[pos] = o[pos - rep0 - 1];
             ++pos;
             state = state < 7 ? 9 : 11;
@@ -237,19 +349,15 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
       if (rep0 >= pos) return err(kFar);
       std::size_t n = len + 2;
       if (n > want - pos) return err("LZMA: more data than the zip says");
-      room(n);
-      std::uint8_t* dst = o + pos;
-      const std::uint8_t* src = dst - rep0 - 1;
-      if (rep0 >= 15) {
-        // Each piece reads only bytes written before it.
-        for (std::size_t i = 0; i < n; i += 16) std::memcpy(dst + i, src + i, 16);
-      } else {
-        for (std::size_t i = 0; i < n; ++i) dst[i] = src[i];
-      }
+      unpackutil::copy_match(o + pos, std::size_t{rep0} + 1, n);
       pos += n;
     }
-    if (rc.cut_short()) return err("LZMA: the data ends early");
-    return done();
+    if (rc.in >= input.check_at) {
+      rc.in = input.to_tail(rc.in);
+      if (!input.fine(rc.in)) return err(kEarly);
+    }
+    out.resize(pos);
+    return out;
   } catch (const std::bad_alloc&) {
     return err(unpackutil::no_memory("LZMA: "));
   } catch (const std::length_error&) {

@@ -354,6 +354,7 @@ TEST(RangeCoded, DataEndingEarly) {
       {cut("7z-lzma.zip", "text.txt", 0.75), "LZMA: the data ends early"},
       {cut("py-lzma.zip", "text.txt", 0.5), "LZMA: the data ends early"},
       {cut("7z-lzma.zip", "zeros.bin", 1.0, k4g), "LZMA: less data than the zip says"},  // its end marker
+      {cut("7z-lzma.zip", "zeros.bin", 1.0, ~std::uint64_t{0}), "LZMA: less data than the zip says"},
       {{14, Bytes{9, 20, 5, 0, 93, 0, 0, 1, 0, 0, 0, 0, 0, 0}, k4g}, "LZMA: the data ends early"},
       {{98, Bytes{0xF1, 0x00, 0, 0, 0, 0}, k4g}, "PPMd: the data ends early"},
       {cut("7z-ppmd.zip", "zeros.bin", 1.0, k4g), "PPMd: the data ends early"},
