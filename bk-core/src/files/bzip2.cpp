@@ -18,6 +18,7 @@
 #endif
 
 #include "files/unpack.h"
+#include "files/unpack_out.h"
 #include "files/unpack_util.h"
 
 namespace bk_core::unpack {
@@ -243,6 +244,7 @@ inline void fill_over(std::uint8_t* p, std::uint8_t v, std::size_t n) {
 struct Stream {
   MsbBits& b;
   Bytes& out;
+  unpackutil::OutRoom& grower;
   std::size_t want;
   std::size_t tt_size;
 
@@ -607,11 +609,7 @@ struct Stream {
   // expected size, so that growth is rare); false past the expected size.
   bool room(std::size_t used, std::size_t need) {
     if (need > want - used) return false;
-    if (out.size() >= used + need) return true;
-    // A megabyte at a time: the zeros the vector writes are then still in
-    // the cache when the block's bytes are written over them.
-    const std::size_t to = std::min(want - used, std::max(need, std::size_t{1} << 20));
-    unpackutil::grow(out, used + to);
+    if (out.size() < used + need) grower.grow(used + need, want);
     return true;
   }
 };
@@ -624,8 +622,9 @@ Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size) {
   MsbBits b{data.data(), data.size()};
   const std::size_t want = unpackutil::to_size(size);
   BlockMemory mem;
+  unpackutil::OutRoom grower(out);
   try {
-    if (auto e = unpackutil::reserve(out, size, "BZip2: ")) return err(*e);
+    if (auto e = grower.reserve(size, "BZip2: ")) return err(*e);
     for (;;) {
       std::uint32_t x;
       for (char c : {'B', 'Z', 'h'}) {
@@ -635,7 +634,7 @@ Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size) {
       if (!b.bits(8, x)) return err(kEarly);
       if (x < '1' || x > '9') return err("BZip2: a bad block size");
       std::size_t tt_size = (x - '0') * std::size_t{100000};
-      Stream st{b, out, want, tt_size};
+      Stream st{b, out, grower, want, tt_size};
       for (;;) {
         std::uint32_t hi, lo;
         if (!b.bits(24, hi) || !b.bits(24, lo)) return err(kEarly);
