@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -553,6 +557,26 @@ void Ppmd8::restore_model(u32 stop) {
 std::uint8_t* Ppmd8::find(const std::uint8_t* cp, std::uint8_t symbol) {
   std::uint8_t* const p = ptr(ld32(cp + 4));
   const unsigned n = cp[0] + 1u;
+  if (p[0] == symbol) return p;  // the likeliest, often enough
+#ifdef __SSE2__
+  // Eight states (48 bytes) a step, their symbol bytes compared at once.
+  // The last step may read past the array, though never past where an
+  // array of 256 states would end, which the slack covers.
+  const __m128i key = _mm_set1_epi8(static_cast<char>(symbol));
+  for (unsigned k = 0; k < n; k += 8) {
+    const std::uint8_t* q = p + k * 6;
+    const auto eq = [&](unsigned at) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + at));
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, key))));
+    };
+    std::uint64_t hits = (eq(0) | eq(16) << 16 | eq(32) << 32) & 0x041041041041u;  // every sixth byte
+    if (hits) {
+      const unsigned i = k + static_cast<unsigned>(__builtin_ctzll(hits)) / 6;
+      if (i < n) return p + i * 6;
+      break;
+    }
+  }
+#else
   // Two states a step.
   std::uint8_t* q = p;
   if (n & 1) {
@@ -563,6 +587,7 @@ std::uint8_t* Ppmd8::find(const std::uint8_t* cp, std::uint8_t symbol) {
     if (q[0] == symbol) return q;
     if (q[6] == symbol) return q + 6;
   }
+#endif
   // The symbol is missing from a context that must hold it.
   bad_ = true;
   return p;
@@ -965,20 +990,24 @@ int Ppmd8::decode_symbol() {
     u32 hi = 0;
     // Every state is looked at, and the unmasked ones summed without a
     // branch on the mask, which the processor cannot guess (they mostly lie
-    // at the end, the masked ones having been the likelier).
+    // at the end, the masked ones having been the likelier). The running
+    // sums are kept, so that the state a count falls on is found by a
+    // binary search instead of a second walk.
+    std::uint16_t cum[256];  // at most 256 states below 256 each
     {
-      // Two states a step, two sums.
       const std::uint8_t* s = p;
+      std::uint16_t* c = cum;
       if ((n & 1) == 0) {
         hi = s[1] & mask[s[0]];
+        *c++ = static_cast<std::uint16_t>(hi);
         s += 6;
       }
-      u32 hi2 = 0;
-      for (; s != end; s += 12) {
+      for (; s != end; s += 12, c += 2) {
         hi += s[1] & mask[s[0]];
-        hi2 += s[7] & mask[s[6]];
+        c[0] = static_cast<std::uint16_t>(hi);
+        hi += s[7] & mask[s[6]];
+        c[1] = static_cast<std::uint16_t>(hi);
       }
-      hi += hi2;
     }
     See* see;
     u32 freq_sum;
@@ -998,14 +1027,16 @@ int Ppmd8::decode_symbol() {
     u32 count;
     if (!threshold(freq_sum, count)) return -2;
     if (count < hi) {
-      // The sum passes the count at an unmasked state, before the end.
-      std::uint8_t* s = p;
-      hi = s[1] & mask[s[0]];
-      while (hi <= count) {
-        s += 6;
-        hi += s[1] & mask[s[0]];
+      // The first state whose running sum passes the count: an unmasked
+      // one, since the sum grows there.
+      const std::uint16_t* b = cum;
+      for (unsigned len = n + 1; len > 1;) {
+        const unsigned half = len >> 1;
+        b += b[half - 1] <= count ? half : 0;
+        len -= half;
       }
-      decode(hi - s[1], s[1]);
+      std::uint8_t* s = p + (b - cum) * 6;
+      decode(*b - s[1], s[1]);
       if (see->shift < 7 && --see->count == 0) {
         see->summ = static_cast<std::uint16_t>(see->summ << 1);
         see->count = static_cast<std::uint8_t>(3 << see->shift++);
