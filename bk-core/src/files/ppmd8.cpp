@@ -887,7 +887,27 @@ inline void Ppmd8::decode(u32 start, u32 size) {
   }
 }
 
-int Ppmd8::decode_symbol() {
+int Ppmd8::decode_symbol() { return decode_one(); }
+
+std::size_t Ppmd8::decode_block(std::uint8_t* out, std::size_t n, std::size_t past_end, int& stop) {
+  // One call for many bytes: the symbol's decoding is inlined here.
+  const std::size_t limit = in_size + past_end;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (in_pos > limit) {
+      stop = -3;
+      return i;
+    }
+    const int c = decode_one();
+    if (c < 0) {
+      stop = c;
+      return i;
+    }
+    out[i] = static_cast<std::uint8_t>(c);
+  }
+  return n;
+}
+
+inline int Ppmd8::decode_one() {
   std::uint8_t mask[256];
   // Each update reads its fields again, in the order the model is defined
   // in, since fields of one context and its states may share bytes in a

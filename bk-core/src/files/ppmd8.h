@@ -31,6 +31,11 @@ class Ppmd8 {
   // Decoding of one byte, driven by the range decoder state of the caller.
   // Returns the byte, -1 for the end mark, -2 for damaged data.
   int decode_symbol();
+  // Decodes up to n bytes into out, one decode_symbol() each, and gives how
+  // many. Stops early, with `stop` set to what decode_symbol() gave (-1 or
+  // -2), or to -3 when the input was overrun by more than `past_end` bytes
+  // before a byte.
+  std::size_t decode_block(std::uint8_t* out, std::size_t n, std::size_t past_end, int& stop);
 
   // Range decoder (carry-less), set up by the caller.
   const std::uint8_t* in = nullptr;
@@ -80,7 +85,9 @@ class Ppmd8 {
   std::uint8_t* scratch(u32 off);
   // Starts loading the context a state leads to, which is most often the
   // next one to decode in, while the model is updated.
-  void prefetch_successor(const std::uint8_t* state) const { __builtin_prefetch(ptr(ld32(state + 2))); }
+  [[gnu::always_inline]] void prefetch_successor(const std::uint8_t* state) const {
+    __builtin_prefetch(ptr(ld32(state + 2)));
+  }
   static u32 ld32(const std::uint8_t* p) {
     u32 v;
     std::memcpy(&v, p, 4);
@@ -162,6 +169,8 @@ class Ppmd8 {
   void next_context();
   // The state of `symbol` in multi-state context cp.
   std::uint8_t* find(const std::uint8_t* cp, std::uint8_t symbol);
+
+  [[gnu::always_inline]] int decode_one();
 
   // Range decoder steps.
   [[gnu::always_inline]] bool threshold(u32 total, u32& count);
