@@ -2,6 +2,10 @@
 
 #include <cstdlib>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #ifdef __linux__
 #include <sys/mman.h>
 #endif
@@ -39,7 +43,7 @@ bool Ppmd8::alloc(std::uint32_t size) {
   // memory setting costs only what the stream needs. The model jumps all over
   // the block, so it is asked for in huge pages where the system offers them
   // on request: in 4 KiB pages most context loads would also miss the TLB.
-  const std::size_t bytes = std::size_t{size} + 4;
+  const std::size_t bytes = std::size_t{size} + 4 + 2 * kSlack;
 #if defined(__linux__) && !defined(BK_PPMD_HEAP_ONLY)
   constexpr std::size_t kHuge = std::size_t{2} << 20;
   if (bytes >= 2 * kHuge) {
@@ -48,12 +52,16 @@ bool Ppmd8::alloc(std::uint32_t size) {
     map_ = m;
     map_size_ = bytes + kHuge;
     const auto begin = reinterpret_cast<std::uintptr_t>(m);
-    base_ = reinterpret_cast<std::uint8_t*>((begin + kHuge - 1) & ~(kHuge - 1));
-    madvise(base_, static_cast<std::size_t>(begin + map_size_ - reinterpret_cast<std::uintptr_t>(base_)), MADV_HUGEPAGE);
+    auto* region = reinterpret_cast<std::uint8_t*>((begin + kHuge - 1) & ~(kHuge - 1));
+    madvise(region, static_cast<std::size_t>(begin + map_size_ - reinterpret_cast<std::uintptr_t>(region)), MADV_HUGEPAGE);
+    base_ = region + kSlack;
   }
 #endif
-  if (!base_) base_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
-  if (!base_) return false;
+  if (!base_) {
+    alloc_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
+    if (!alloc_) return false;
+    base_ = alloc_ + kSlack;
+  }
   size_ = size;
   total_ = size + 4;
   for (unsigned i = 0, k = 0; i < kIndexes; ++i) {
@@ -72,7 +80,6 @@ bool Ppmd8::alloc(std::uint32_t size) {
     ns2indx_[i] = static_cast<std::uint8_t>(m);
     if (--k == 0) k = (++m) - 4;
   }
-  ps_.reserve(17);
   return true;
 }
 
@@ -83,7 +90,7 @@ Ppmd8::~Ppmd8() {
     return;
   }
 #endif
-  std::free(base_);
+  std::free(alloc_);
 }
 
 void Ppmd8::init(unsigned max_order, unsigned restore_method) {
@@ -320,7 +327,7 @@ void Ppmd8::restart_model() {
   set_ns(min_context_, 255);
   set_flags(min_context_, 0);
   set_summ(min_context_, 256 + 1);
-  found_state_ = lo_unit_;
+  found_ = ptr(lo_unit_);
   set_stats(min_context_, lo_unit_);
   std::uint8_t* st = at(lo_unit_, 256 * 6);
   for (unsigned i = 0; i < 256; ++i) {
@@ -346,71 +353,80 @@ void Ppmd8::restart_model() {
 }
 
 void Ppmd8::rescale() {
-  const u32 mc = min_context_;
-  const u32 stats0 = stats(mc);
-  u32 s = found_state_;
+  std::uint8_t* const mc = ptr(min_context_);
+  std::uint8_t* const stats0 = ptr(ld32(mc + 4));
+  const unsigned num = mc[0];
+  std::uint8_t* s = found_;
+  // The found state is one of the context's; the walks below stay inside
+  // its array only so.
+  const std::ptrdiff_t at_found = s - stats0;
+  if (num == 0 || at_found < 0 || at_found % 6 != 0 || at_found / 6 > num) {
+    bad_ = true;
+    return;
+  }
   if (s != stats0) {
     std::uint8_t tmp[6];
-    std::memcpy(tmp, at(s, 6), 6);
-    for (; s != stats0 && !bad_; s -= 6) copy_state(s, s - 6);
-    std::memcpy(at(s, 6), tmp, 6);
+    std::memcpy(tmp, s, 6);
+    std::memmove(stats0 + 6, stats0, static_cast<std::size_t>(at_found));
+    std::memcpy(stats0, tmp, 6);
+    s = stats0;
   }
-  unsigned esc = summ(mc) - freq(s);
-  unsigned adder = order_fall_ != 0;
-  set_freq(s, (((freq(s) + 4) & 0xFF) + adder) >> 1);
-  unsigned sum = freq(s);
-  unsigned i = ns(mc);
+  unsigned esc = ld16(mc + 2) - s[1];
+  const unsigned adder = order_fall_ != 0;
+  s[1] = static_cast<std::uint8_t>((((s[1] + 4) & 0xFF) + adder) >> 1);
+  unsigned sum = s[1];
+  unsigned i = num;
   do {
     s += 6;
-    esc -= freq(s);
-    set_freq(s, (freq(s) + adder) >> 1);
-    sum += freq(s);
-    if (freq(s) > freq(s - 6)) {
-      u32 s1 = s;
+    esc -= s[1];
+    s[1] = static_cast<std::uint8_t>((s[1] + adder) >> 1);
+    sum += s[1];
+    if (s[1] > s[1 - 6]) {
+      // Moves ahead of the less frequent states before it.
+      std::uint8_t* s1 = s;
       std::uint8_t tmp[6];
-      std::memcpy(tmp, at(s1, 6), 6);
+      std::memcpy(tmp, s1, 6);
       do {
-        copy_state(s1, s1 - 6);
+        std::memcpy(s1, s1 - 6, 6);
         s1 -= 6;
-      } while (s1 != stats0 && tmp[1] > freq(s1 - 6) && !bad_);
-      std::memcpy(at(s1, 6), tmp, 6);
+      } while (s1 != stats0 && tmp[1] > s1[1 - 6]);
+      std::memcpy(s1, tmp, 6);
     }
-  } while (--i && !bad_);
+  } while (--i);
 
-  if (freq(s) == 0) {
-    unsigned num = ns(mc);
+  if (s[1] == 0) {
     i = 0;
     do {
       ++i;
       s -= 6;
-    } while (freq(s) == 0 && s > stats0 && !bad_);
+    } while (s[1] == 0 && s > stats0);
     esc += i;
-    set_ns(mc, num - i);
-    if (ns(mc) == 0) {
+    mc[0] = static_cast<std::uint8_t>(num - i);
+    if (mc[0] == 0) {
       std::uint8_t tmp[6];
-      std::memcpy(tmp, at(stats0, 6), 6);
+      std::memcpy(tmp, stats0, 6);
       if (esc == 0) {
         bad_ = true;
         return;
       }
       unsigned f = (2 * tmp[1] + esc - 1) / esc;
       tmp[1] = static_cast<std::uint8_t>(f > kMaxFreq / 3 ? kMaxFreq / 3 : f);
-      insert_node(stats0, u2i((num + 2) >> 1));
-      set_flags(mc, (flags(mc) & 0x10) + 0x08 * (tmp[0] >= 0x40));
-      found_state_ = one_state(mc);
-      std::memcpy(at(found_state_, 6), tmp, 6);
+      insert_node(offset_of(stats0), u2i((num + 2) >> 1));
+      mc[1] = static_cast<std::uint8_t>((mc[1] & 0x10) + 0x08 * (tmp[0] >= 0x40));
+      found_ = mc + 2;
+      std::memcpy(found_, tmp, 6);
       return;
     }
-    unsigned n0 = (num + 2) >> 1, n1 = (ns(mc) + 2) >> 1;
-    if (n0 != n1) set_stats(mc, shrink_units(stats0, n0, n1));
-    u32 st = stats(mc);
-    unsigned fl = flags(mc) & ~0x08u;
-    for (unsigned k = 0; k <= ns(mc); ++k) fl |= 0x08 * (sym(st + k * 6) >= 0x40);
-    set_flags(mc, fl);
+    unsigned n0 = (num + 2) >> 1, n1 = (mc[0] + 2) >> 1;
+    if (n0 != n1) st32(mc + 4, shrink_units(ld32(mc + 4), n0, n1));
+    const std::uint8_t* st = ptr(ld32(mc + 4));
+    unsigned fl = mc[1] & ~0x08u;
+    for (unsigned k = 0; k <= mc[0]; ++k) fl |= 0x08 * (st[k * 6] >= 0x40);
+    mc[1] = static_cast<std::uint8_t>(fl);
   }
-  set_summ(mc, sum + esc - (esc >> 1));
-  set_flags(mc, flags(mc) | 0x04);
-  found_state_ = stats(mc);
+  st16(mc + 2, static_cast<std::uint16_t>(sum + esc - (esc >> 1)));
+  mc[1] = static_cast<std::uint8_t>(mc[1] | 0x04);
+  found_ = ptr(ld32(mc + 4));
 }
 
 void Ppmd8::refresh(u32 ctx, unsigned old_nu, unsigned scale) {
@@ -538,73 +554,94 @@ void Ppmd8::restore_model(u32 stop) {
   order_fall_ = max_order_;
 }
 
-Ppmd8::u32 Ppmd8::find(u32 c, std::uint8_t symbol) {
-  const std::uint8_t* cp = view(c, kUnit);
-  if (!cp) return 0;
-  const u32 st = ld32(cp + 4);
+std::uint8_t* Ppmd8::find(const std::uint8_t* cp, std::uint8_t symbol) {
+  std::uint8_t* const p = ptr(ld32(cp + 4));
   const unsigned n = cp[0] + 1u;
-  const std::uint8_t* p = view(st, n * 6u);
-  if (!p) return st;
-  // Two states a step.
-  const std::uint8_t* q = p;
-  if (n & 1) {
-    if (*q == symbol) return st;
-    q += 6;
-  }
-  for (const std::uint8_t* end = p + n * 6; q != end; q += 12) {
-    if (q[0] == symbol) return st + static_cast<u32>(q - p);
-    if (q[6] == symbol) return st + static_cast<u32>(q - p) + 6;
-  }
-  // The symbol is missing from a context that must hold it.
-  bad_ = true;
-  return st;
-}
-
-Ppmd8::u32 Ppmd8::create_successors(bool skip, u32 s1, u32 c) {
-  const u32 up_branch = succ(found_state_);
-  ps_.clear();
-  if (!skip) ps_.push_back(found_state_);
-  const std::uint8_t fsym = sym(found_state_);
-  while (suffix(c) && !bad_) {
-    c = suffix(c);
-    u32 s;
-    if (s1) {
-      s = s1;
-      s1 = 0;
-    } else if (ns(c) != 0) {
-      s = find(c, fsym);
-      if (freq(s) < kMaxFreq - 9) {
-        set_freq(s, freq(s) + 1);
-        set_summ(c, summ(c) + 1);
-      }
-    } else {
-      s = one_state(c);
-      set_freq(s, freq(s) + (ns(suffix(c)) == 0 && freq(s) < 24));
-    }
-    u32 successor = succ(s);
-    if (successor != up_branch) {
-      c = successor;
-      if (ps_.empty()) return c;
+  if (p[0] == symbol) return p;  // the likeliest, often enough
+#ifdef __SSE2__
+  // Eight states (48 bytes) a step, their symbol bytes compared at once.
+  // The last step may read past the array, though never past where an
+  // array of 256 states would end, which the slack covers.
+  const __m128i key = _mm_set1_epi8(static_cast<char>(symbol));
+  for (unsigned k = 0; k < n; k += 8) {
+    const std::uint8_t* q = p + k * 6;
+    const auto eq = [&](unsigned at) {
+      __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(q + at));
+      return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, key))));
+    };
+    std::uint64_t hits = (eq(0) | eq(16) << 16 | eq(32) << 32) & 0x041041041041u;  // every sixth byte
+    if (hits) {
+      const unsigned i = k + static_cast<unsigned>(__builtin_ctzll(hits)) / 6;
+      if (i < n) return p + i * 6;
       break;
     }
-    if (ps_.size() > 4096) {
+  }
+#else
+  // Two states a step.
+  std::uint8_t* q = p;
+  if (n & 1) {
+    if (*q == symbol) return q;
+    q += 6;
+  }
+  for (std::uint8_t* end = p + n * 6; q != end; q += 12) {
+    if (q[0] == symbol) return q;
+    if (q[6] == symbol) return q + 6;
+  }
+#endif
+  // The symbol is missing from a context that must hold it.
+  bad_ = true;
+  return p;
+}
+
+Ppmd8::u32 Ppmd8::create_successors(bool skip, std::uint8_t* s1, u32 c) {
+  std::uint8_t* const fs = found_;
+  const u32 up_branch = ld32(fs + 2);
+  const std::uint8_t fsym = fs[0];
+  unsigned np = 0;
+  if (!skip) ps_[np++] = fs;
+  std::uint8_t* cp = ptr(c);
+  while (ld32(cp + 8) && !bad_) {
+    c = ld32(cp + 8);
+    cp = ptr(c);
+    std::uint8_t* s;
+    if (s1) {
+      s = s1;
+      s1 = nullptr;
+    } else if (cp[0] != 0) {
+      s = find(cp, fsym);
+      if (s[1] < kMaxFreq - 9) {
+        s[1]++;
+        st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 1));
+      }
+    } else {
+      s = cp + 2;
+      s[1] = static_cast<std::uint8_t>(s[1] + (ptr(ld32(cp + 8))[0] == 0 && s[1] < 24));
+    }
+    const u32 successor = ld32(s + 2);
+    if (successor != up_branch) {
+      c = successor;
+      if (np == 0) return c;
+      break;
+    }
+    if (np == kMaxChain) {
       bad_ = true;
       return 0;
     }
-    ps_.push_back(s);
+    ps_[np++] = s;
   }
   if (bad_) return 0;
 
-  std::uint8_t up_sym = *at(up_branch, 1);
-  u32 up_succ = up_branch + 1;
-  unsigned fl = 0x10 * (fsym >= 0x40) + 0x08 * (up_sym >= 0x40);
+  cp = ptr(c);
+  const std::uint8_t up_sym = *ptr(up_branch);
+  const u32 up_succ = up_branch + 1;
+  const unsigned fl = 0x10 * (fsym >= 0x40) + 0x08 * (up_sym >= 0x40);
   unsigned up_freq;
-  if (ns(c) == 0) {
-    up_freq = freq(one_state(c));
+  if (cp[0] == 0) {
+    up_freq = cp[3];
   } else {
-    u32 s = find(c, up_sym);
-    u32 cf = freq(s) - 1u;
-    u32 s0 = summ(c) - ns(c) - cf;
+    const std::uint8_t* s = find(cp, up_sym);
+    const u32 cf = s[1] - 1u;
+    const u32 s0 = ld16(cp + 2) - cp[0] - cf;
     if (s0 == 0) {
       bad_ = true;
       return 0;
@@ -612,94 +649,99 @@ Ppmd8::u32 Ppmd8::create_successors(bool skip, u32 s1, u32 c) {
     up_freq = 1 + ((2 * cf <= s0) ? (5 * cf > s0) : ((cf + 2 * s0 - 3) / s0));
   }
   do {
-    u32 c1 = alloc_context();
+    const u32 c1 = alloc_context();
     if (!c1) return 0;
-    set_ns(c1, 0);
-    set_flags(c1, fl);
-    u32 st = one_state(c1);
-    std::uint8_t* p = at(st, 6);
-    p[0] = up_sym;
-    p[1] = static_cast<std::uint8_t>(up_freq);
-    st32(p + 2, up_succ);
-    set_suffix(c1, c);
-    set_succ(ps_.back(), c1);
-    ps_.pop_back();
+    std::uint8_t* p = ptr(c1);
+    p[0] = 0;
+    p[1] = static_cast<std::uint8_t>(fl);
+    p[2] = up_sym;
+    p[3] = static_cast<std::uint8_t>(up_freq);
+    st32(p + 4, up_succ);
+    st32(p + 8, c);
+    st32(ps_[--np] + 2, c1);
     c = c1;
-  } while (!ps_.empty() && !bad_);
+  } while (np != 0);
   return c;
 }
 
-Ppmd8::u32 Ppmd8::reduce_order(u32 s1, u32 c) {
-  u32 s = 0;
+Ppmd8::u32 Ppmd8::reduce_order(std::uint8_t* s1, u32 c) {
+  std::uint8_t* s = nullptr;
   const u32 c1 = c;
   const u32 up_branch = text_;
-  const std::uint8_t fsym = sym(found_state_);
-  set_succ(found_state_, up_branch);
+  const std::uint8_t fsym = found_[0];
+  st32(found_ + 2, up_branch);
   order_fall_++;
   for (unsigned guard = 0;; ++guard) {
     if (guard > 4096 || bad_) {
       bad_ = true;
       return 0;
     }
+    const u32 sfx = ld32(ptr(c) + 8);
     if (s1) {
-      c = suffix(c);
+      c = sfx;
       s = s1;
-      s1 = 0;
+      s1 = nullptr;
     } else {
-      if (!suffix(c)) return c;
-      c = suffix(c);
-      if (ns(c)) {
-        s = find(c, fsym);
-        if (freq(s) < kMaxFreq - 9) {
-          set_freq(s, freq(s) + 2);
-          set_summ(c, summ(c) + 2);
+      if (!sfx) return c;
+      c = sfx;
+      std::uint8_t* cp = ptr(c);
+      if (cp[0]) {
+        s = find(cp, fsym);
+        if (s[1] < kMaxFreq - 9) {
+          s[1] = static_cast<std::uint8_t>(s[1] + 2);
+          st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 2));
         }
       } else {
-        s = one_state(c);
-        set_freq(s, freq(s) + (freq(s) < 32));
+        s = cp + 2;
+        s[1] = static_cast<std::uint8_t>(s[1] + (s[1] < 32));
       }
     }
-    if (succ(s)) break;
-    set_succ(s, up_branch);
+    if (ld32(s + 2)) break;
+    st32(s + 2, up_branch);
     order_fall_++;
   }
-  if (succ(s) <= up_branch) {
-    u32 keep = found_state_;
-    found_state_ = s;
-    u32 successor = create_successors(false, 0, c);
-    set_succ(s, successor);
-    found_state_ = keep;
+  if (ld32(s + 2) <= up_branch) {
+    std::uint8_t* const keep = found_;
+    found_ = s;
+    const u32 successor = create_successors(false, nullptr, c);
+    st32(s + 2, successor);
+    found_ = keep;
   }
   if (order_fall_ == 1 && c1 == max_context_) {
-    set_succ(found_state_, succ(s));
+    st32(found_ + 2, ld32(s + 2));
     text_--;
   }
-  return succ(s);
+  return ld32(s + 2);
 }
 
 void Ppmd8::update_model() {
-  u32 f_successor = succ(found_state_);
-  const unsigned f_freq = freq(found_state_);
-  const std::uint8_t f_symbol = sym(found_state_);
-  u32 s = 0;
+  std::uint8_t* const fs = found_;
+  u32 f_successor = ld32(fs + 2);
+  const unsigned f_freq = fs[1];
+  const std::uint8_t f_symbol = fs[0];
+  std::uint8_t* const mc = ptr(min_context_);
+  std::uint8_t* s = nullptr;
 
-  if (f_freq < kMaxFreq / 4 && suffix(min_context_) != 0) {
-    u32 c = suffix(min_context_);
-    if (ns(c) == 0) {
-      s = one_state(c);
-      if (freq(s) < 32) set_freq(s, freq(s) + 1);
+  if (f_freq < kMaxFreq / 4 && ld32(mc + 8) != 0) {
+    std::uint8_t* const cp = ptr(ld32(mc + 8));
+    if (cp[0] == 0) {
+      s = cp + 2;
+      if (s[1] < 32) s[1]++;
     } else {
-      s = stats(c);
-      if (sym(s) != f_symbol) {
-        s = find(c, f_symbol);
-        if (freq(s) >= freq(s - 6)) {
-          swap_states(s, s - 6);
+      s = ptr(ld32(cp + 4));
+      if (s[0] != f_symbol) {
+        s = find(cp, f_symbol);
+        if (s[1] >= s[1 - 6]) {
+          std::uint8_t t[6];
+          std::memcpy(t, s, 6);
+          std::memcpy(s, s - 6, 6);
+          std::memcpy(s - 6, t, 6);
           s -= 6;
         }
       }
-      if (freq(s) < kMaxFreq - 9) {
-        set_freq(s, freq(s) + 2);
-        set_summ(c, summ(c) + 2);
+      if (s[1] < kMaxFreq - 9) {
+        s[1] = static_cast<std::uint8_t>(s[1] + 2);
+        st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 2));
       }
     }
   }
@@ -708,16 +750,16 @@ void Ppmd8::update_model() {
   if (order_fall_ == 0 && f_successor) {
     u32 cs = create_successors(true, s, min_context_);
     if (cs == 0) {
-      set_succ(found_state_, 0);
+      st32(fs + 2, 0);
       restore_model(c);
     } else {
-      set_succ(found_state_, cs);
+      st32(fs + 2, cs);
       max_context_ = cs;
     }
     return;
   }
 
-  *at(text_, 1) = f_symbol;
+  *ptr(text_) = f_symbol;
   text_++;
   u32 successor = text_;
   if (text_ >= units_start_) {
@@ -746,21 +788,22 @@ void Ppmd8::update_model() {
     text_ -= (max_context_ != min_context_);
   }
 
-  const unsigned nsm = ns(min_context_);
-  const u32 s0 = summ(min_context_) - nsm - f_freq;
+  const unsigned nsm = mc[0];
+  const u32 s0 = ld16(mc + 2) - nsm - f_freq;
   const unsigned flag = 0x08 * (f_symbol >= 0x40);
   unsigned guard = 0;
-  for (; c != min_context_ && !bad_; c = suffix(c)) {
+  for (; c != min_context_ && !bad_;) {
     if (++guard > 4096 || c == 0) {
       bad_ = true;
       return;
     }
-    // The context is checked once; its fields are read again after every
-    // step that may write, as through the checked accessors.
-    std::uint8_t* cp = view(c, kUnit);
-    if (!cp) return;
+    std::uint8_t* const cp = ptr(c);
     const unsigned ns1 = cp[0];
     if (ns1 != 0) {
+      if (ns1 == 0xFF) {  // a context that holds every symbol gains none
+        bad_ = true;
+        return;
+      }
       if (ns1 & 1) {
         unsigned old_nu = (ns1 + 1) >> 1;
         unsigned i = u2i(old_nu);
@@ -783,9 +826,9 @@ void Ppmd8::update_model() {
         restore_model(c);
         return;
       }
-      copy_state(s2, one_state(c));
+      std::uint8_t* sp = ptr(s2);
+      std::memcpy(sp, cp + 2, 6);
       st32(cp + 4, s2);
-      std::uint8_t* sp = at(s2, 6);
       sp[1] = static_cast<std::uint8_t>(sp[1] < kMaxFreq / 4 - 1 ? sp[1] << 1 : kMaxFreq - 4);
       st16(cp + 2, static_cast<std::uint16_t>(sp[1] + init_esc_ + (nsm > 2)));
     }
@@ -799,18 +842,19 @@ void Ppmd8::update_model() {
       cf = 4 + (cf > 9 * sf) + (cf > 12 * sf) + (cf > 15 * sf);
       st16(cp + 2, static_cast<std::uint16_t>(sum + cf));
     }
-    std::uint8_t* p = at(ld32(cp + 4) + (ns1 + 1) * 6, 6);
+    std::uint8_t* p = ptr(ld32(cp + 4)) + (ns1 + 1) * 6;
     p[0] = f_symbol;
     p[1] = static_cast<std::uint8_t>(cf);
     st32(p + 2, successor);
     cp[1] = static_cast<std::uint8_t>(cp[1] | flag);
     cp[0] = static_cast<std::uint8_t>(ns1 + 1);
+    c = ld32(cp + 8);
   }
   max_context_ = min_context_ = f_successor;
 }
 
 void Ppmd8::next_context() {
-  u32 c = succ(found_state_);
+  u32 c = ld32(found_ + 2);
   if (order_fall_ == 0 && c >= units_start_) {
     min_context_ = max_context_ = c;
   } else {
@@ -843,26 +887,46 @@ inline void Ppmd8::decode(u32 start, u32 size) {
   }
 }
 
-int Ppmd8::decode_symbol() {
+int Ppmd8::decode_symbol() { return decode_one(); }
+
+std::size_t Ppmd8::decode_block(std::uint8_t* out, std::size_t n, std::size_t past_end, int& stop) {
+  // One call for many bytes: the symbol's decoding is inlined here.
+  const std::size_t limit = in_size + past_end;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (in_pos > limit) {
+      stop = -3;
+      return i;
+    }
+    const int c = decode_one();
+    if (c < 0) {
+      stop = c;
+      return i;
+    }
+    out[i] = static_cast<std::uint8_t>(c);
+  }
+  return n;
+}
+
+inline int Ppmd8::decode_one() {
   std::uint8_t mask[256];
-  // A context and its state array are checked once when reached; the
-  // fields read and updated afterwards need no check of their own. (Each
-  // update reads its fields again, in the order of the checked accessors.)
-  std::uint8_t* cp = view(min_context_, kUnit);
-  if (!cp) return -2;
+  // Each update reads its fields again, in the order the model is defined
+  // in, since fields of one context and its states may share bytes in a
+  // damaged model.
+  std::uint8_t* cp = ptr(min_context_);
   if (cp[0] != 0) {
     const unsigned n = cp[0];
-    const u32 st = ld32(cp + 4);
-    std::uint8_t* p = view(st, (n + 1) * 6u);
-    if (!p) return -2;
+    std::uint8_t* p = ptr(ld32(cp + 4));
+    // Whichever of the two likeliest symbols comes, the context it leads to
+    // is on its way.
+    prefetch_successor(p);
+    prefetch_successor(p + 6);
     const u32 sm = ld16(cp + 2);
     u32 count;
     if (!threshold(sm, count)) return -2;
     u32 hi = p[1];
     if (count < hi) {
       decode(0, hi);
-      found_state_ = st;
-      prefetch_successor(p);
+      found_ = p;
       int symbol = p[0];
       // The most likely symbol.
       prev_success_ = 2u * p[1] >= ld16(cp + 2);
@@ -878,7 +942,7 @@ int Ppmd8::decode_symbol() {
       std::uint8_t* s = p + k * 6;
       if ((hi += s[1]) > count) {
         decode(hi - s[1], s[1]);
-        found_state_ = st + k * 6;
+        found_ = s;
         prefetch_successor(s);
         int symbol = s[0];
         // Another symbol: it moves ahead of a less frequent one before it.
@@ -889,7 +953,7 @@ int Ppmd8::decode_symbol() {
           std::memcpy(t, s, 6);
           std::memcpy(s, s - 6, 6);
           std::memcpy(s - 6, t, 6);
-          found_state_ -= 6;
+          found_ -= 6;
           if (s[1 - 6] > kMaxFreq) rescale();
         }
         next_context();
@@ -902,17 +966,17 @@ int Ppmd8::decode_symbol() {
     for (unsigned k = 0; k <= n; ++k) mask[p[k * 6]] = 0;
   } else {
     std::uint8_t* os = cp + 2;
+    prefetch_successor(os);
     unsigned f = os[1];
     unsigned row = f ? ns2indx_[f - 1] : 99;
-    unsigned col = ns2bsindx_[ns(ld32(cp + 8))] + prev_success_ + cp[1] + ((run_length_ >> 26) & 0x20);
+    unsigned col = ns2bsindx_[ptr(ld32(cp + 8))[0]] + prev_success_ + cp[1] + ((run_length_ >> 26) & 0x20);
     if (row >= 25 || col >= 64) return -2;
     std::uint16_t& prob = bin_summ_[row][col];
     range >>= 14;
     if (code / range < prob) {
       decode(0, prob);
       prob = static_cast<std::uint16_t>(prob + (1 << 7) - ((prob + 32) >> 7));
-      found_state_ = one_state(min_context_);
-      prefetch_successor(os);
+      found_ = os;
       int symbol = os[0];
       os[1] = static_cast<std::uint8_t>(os[1] + (os[1] < 196));
       prev_success_ = 1;
@@ -936,39 +1000,40 @@ int Ppmd8::decode_symbol() {
       u32 sfx = ld32(cp + 8);
       if (!sfx) return -1;
       min_context_ = sfx;
-      cp = view(sfx, kUnit);
-      if (!cp) return -2;
+      cp = ptr(sfx);
     } while (cp[0] == masked);
     if (bad_) return -2;
     const unsigned n = cp[0];
     if (n < masked) return -2;
-    const u32 st = ld32(cp + 4);
-    std::uint8_t* p = view(st, (n + 1) * 6u);
-    if (!p) return -2;
+    std::uint8_t* p = ptr(ld32(cp + 4));
     std::uint8_t* const end = p + (n + 1) * 6;
     u32 hi = 0;
     // Every state is looked at, and the unmasked ones summed without a
     // branch on the mask, which the processor cannot guess (they mostly lie
-    // at the end, the masked ones having been the likelier).
+    // at the end, the masked ones having been the likelier). The running
+    // sums are kept, so that the state a count falls on is found by a
+    // binary search instead of a second walk.
+    std::uint16_t cum[256];  // at most 256 states below 256 each
     {
-      // Two states a step, two sums.
       const std::uint8_t* s = p;
+      std::uint16_t* c = cum;
       if ((n & 1) == 0) {
         hi = s[1] & mask[s[0]];
+        *c++ = static_cast<std::uint16_t>(hi);
         s += 6;
       }
-      u32 hi2 = 0;
-      for (; s != end; s += 12) {
+      for (; s != end; s += 12, c += 2) {
         hi += s[1] & mask[s[0]];
-        hi2 += s[7] & mask[s[6]];
+        c[0] = static_cast<std::uint16_t>(hi);
+        hi += s[7] & mask[s[6]];
+        c[1] = static_cast<std::uint16_t>(hi);
       }
-      hi += hi2;
     }
     See* see;
     u32 freq_sum;
     if (n != 0xFF) {
       unsigned row = ns2indx_[n + 2] - 3u;
-      unsigned col = (ld16(cp + 2) > 11 * (n + 1)) + 2 * (2 * n < static_cast<unsigned>(ns(ld32(cp + 8))) + masked) + cp[1];
+      unsigned col = (ld16(cp + 2) > 11 * (n + 1)) + 2 * (2 * n < static_cast<unsigned>(ptr(ld32(cp + 8))[0]) + masked) + cp[1];
       if (row >= 24 || col >= 32) return -2;
       see = &see_[row][col];
       unsigned r = see->summ >> see->shift;
@@ -982,19 +1047,21 @@ int Ppmd8::decode_symbol() {
     u32 count;
     if (!threshold(freq_sum, count)) return -2;
     if (count < hi) {
-      // The sum passes the count at an unmasked state, before the end.
-      std::uint8_t* s = p;
-      hi = s[1] & mask[s[0]];
-      while (hi <= count) {
-        s += 6;
-        hi += s[1] & mask[s[0]];
+      // The first state whose running sum passes the count: an unmasked
+      // one, since the sum grows there.
+      const std::uint16_t* b = cum;
+      for (unsigned len = n + 1; len > 1;) {
+        const unsigned half = len >> 1;
+        b += b[half - 1] <= count ? half : 0;
+        len -= half;
       }
-      decode(hi - s[1], s[1]);
+      std::uint8_t* s = p + (b - cum) * 6;
+      decode(*b - s[1], s[1]);
       if (see->shift < 7 && --see->count == 0) {
         see->summ = static_cast<std::uint16_t>(see->summ << 1);
         see->count = static_cast<std::uint8_t>(3 << see->shift++);
       }
-      found_state_ = st + static_cast<u32>(s - p);
+      found_ = s;
       int symbol = s[0];
       st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
       s[1] = static_cast<std::uint8_t>(s[1] + 4);

@@ -2,22 +2,24 @@
 // which keeps the whole model inside one memory block. A stream decodes only
 // with a model that evolves exactly as the encoder's did, so every choice of
 // the allocator and of the restoration on exhausted memory is as fixed as the
-// format. References inside the block are 32-bit offsets from its start;
-// every one the model follows is checked against the block, and a reference
-// that leaves it marks the model damaged.
+// format. References inside the block are 32-bit offsets from its start.
+// The decoding steps take every offset they follow through ptr(), which
+// clamps it to the block's end, and slack on both sides of the block holds
+// whatever is read or written near a clamped or shifted place; the rarer
+// steps check each access against the block and mark the model damaged when
+// one leaves it.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <string>
-#include <vector>
 
 namespace bk_core::unpack {
 
 class Ppmd8 {
  public:
   // Allocates the block (memory size plus 4 bytes, zero-filled, untouched
-  // until used); false when it cannot be had.
+  // until used, with the slack on either side); false when it cannot be had.
   bool alloc(std::uint32_t size);
   ~Ppmd8();
   Ppmd8() = default;
@@ -29,6 +31,11 @@ class Ppmd8 {
   // Decoding of one byte, driven by the range decoder state of the caller.
   // Returns the byte, -1 for the end mark, -2 for damaged data.
   int decode_symbol();
+  // Decodes up to n bytes into out, one decode_symbol() each, and gives how
+  // many. Stops early, with `stop` set to what decode_symbol() gave (-1 or
+  // -2), or to -3 when the input was overrun by more than `past_end` bytes
+  // before a byte.
+  std::size_t decode_block(std::uint8_t* out, std::size_t n, std::size_t past_end, int& stop);
 
   // Range decoder (carry-less), set up by the caller.
   const std::uint8_t* in = nullptr;
@@ -54,6 +61,21 @@ class Ppmd8 {
   static constexpr unsigned kIndexes = 38;
   static constexpr unsigned kUnitBytes = 12;
 
+  // Room before and after the block. Every state array (at most 256 states
+  // of 6 bytes) and every unit run (at most 128 units) that starts at or
+  // before the block's end ends inside the slack behind it, and a state one
+  // place before an array at offset 0 lies in the slack in front.
+  static constexpr u32 kSlack = 2048;
+  static_assert(kSlack >= 256 * 6 + 12 && kSlack >= 128 * kUnitBytes);
+
+  // The place of the object at `off`, an offset read from the block. A
+  // sound model's offsets all lie inside it; one that does not (a damaged
+  // model) is taken to the block's end, so that what is read or written
+  // through it stays in the slack. Decoding garbage from there is caught by
+  // the range decoder's checks or the stated size.
+  std::uint8_t* ptr(u32 off) const { return base_ + (off < total_ ? off : total_); }
+  u32 offset_of(const std::uint8_t* p) const { return static_cast<u32>(p - base_); }
+
   // Checked view of `len` bytes at `off`; a view outside the block marks the
   // model damaged and gives a zeroed scratch area instead.
   std::uint8_t* at(u32 off, u32 len) {
@@ -61,20 +83,10 @@ class Ppmd8 {
     return base_ + off;
   }
   std::uint8_t* scratch(u32 off);
-  // Checked view of `len` bytes at `off`; nullptr, and the model marked
-  // damaged, when they leave the block.
-  std::uint8_t* view(u32 off, std::uint64_t len) {
-    if (off + len > total_) {
-      bad_ = true;
-      return nullptr;
-    }
-    return base_ + off;
-  }
   // Starts loading the context a state leads to, which is most often the
   // next one to decode in, while the model is updated.
-  void prefetch_successor(const std::uint8_t* state) const {
-    u32 s = ld32(state + 2);
-    if (s < total_ - kUnitBytes) __builtin_prefetch(base_ + s);
+  [[gnu::always_inline]] void prefetch_successor(const std::uint8_t* state) const {
+    __builtin_prefetch(ptr(ld32(state + 2)));
   }
   static u32 ld32(const std::uint8_t* p) {
     u32 v;
@@ -151,19 +163,21 @@ class Ppmd8 {
   void refresh(u32 ctx, unsigned old_nu, unsigned scale);
   u32 cut_off(u32 ctx, unsigned order);
   void restore_model(u32 stop);
-  u32 create_successors(bool skip, u32 s1, u32 c);
-  u32 reduce_order(u32 s1, u32 c);
+  u32 create_successors(bool skip, std::uint8_t* s1, u32 c);
+  u32 reduce_order(std::uint8_t* s1, u32 c);
   void update_model();
   void next_context();
-  // The state of `symbol` in multi-state context c, searched up to the end
-  // of the block.
-  u32 find(u32 c, std::uint8_t symbol);
+  // The state of `symbol` in multi-state context cp.
+  std::uint8_t* find(const std::uint8_t* cp, std::uint8_t symbol);
+
+  [[gnu::always_inline]] int decode_one();
 
   // Range decoder steps.
   [[gnu::always_inline]] bool threshold(u32 total, u32& count);
   [[gnu::always_inline]] void decode(u32 start, u32 size);
 
-  std::uint8_t* base_ = nullptr;
+  std::uint8_t* base_ = nullptr;  // the block, kSlack bytes into the allocation
+  std::uint8_t* alloc_ = nullptr;  // the allocation, when it came from the heap
   void* map_ = nullptr;  // the mapping that holds the block, when mapped
   std::size_t map_size_ = 0;
   u32 size_ = 0;
@@ -176,7 +190,8 @@ class Ppmd8 {
   u32 stamps_[kIndexes] = {};
   u32 glue_count_ = 0;
   u32 text_ = 0, units_start_ = 0, lo_unit_ = 0, hi_unit_ = 0;
-  u32 min_context_ = 0, max_context_ = 0, found_state_ = 0;
+  u32 min_context_ = 0, max_context_ = 0;
+  std::uint8_t* found_ = nullptr;  // the state of the last symbol
   unsigned order_fall_ = 0;
   int run_length_ = 0, init_rl_ = 0;
   unsigned init_esc_ = 0;
@@ -194,7 +209,10 @@ class Ppmd8 {
   };
   See see_[24][32] = {};
   See dummy_see_{};
-  std::vector<u32> ps_;
+  // The states create_successors gives new contexts to: one for each order
+  // of a sound model at most, whose deepest is 16.
+  static constexpr unsigned kMaxChain = 255;
+  std::uint8_t* ps_[kMaxChain] = {};
 };
 
 }  // namespace bk_core::unpack

@@ -91,14 +91,10 @@ Result<Bytes> unppmd(ByteSpan data, std::uint64_t size) {
     // Written through a pointer into room grown in doubling steps.
     for (std::size_t pos = 0; pos < want;) {
       unpackutil::grow(out, std::min(want, std::max(2 * out.size(), std::size_t{1} << 16)));
-      std::uint8_t* o = out.data();
-      for (const std::size_t stop = out.size(); pos < stop; ++pos) {
-        if (model->in_pos > model->in_size + unpackutil::kPastEnd) return err("PPMd: the data ends early");
-        int c = model->decode_symbol();
-        if (c == -1) return err("PPMd: the data ends early");
-        if (c < 0) return err("PPMd: damaged data");
-        o[pos] = static_cast<std::uint8_t>(c);
-      }
+      int stop = 0;
+      pos += model->decode_block(out.data() + pos, out.size() - pos, unpackutil::kPastEnd, stop);
+      if (stop == -2) return err("PPMd: damaged data");
+      if (stop < 0) return err("PPMd: the data ends early");
     }
     if (model->in_pos > model->in_size + unpackutil::kPastEnd) return err("PPMd: the data ends early");
     return out;
