@@ -10,6 +10,7 @@
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
+#include "codecs/vorbis_pcm.h"
 #include "codecs/wav.h"
 #include "files/unpack_util.h"
 
@@ -120,27 +121,35 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
   pcm.channels = static_cast<std::uint16_t>(channels);
   pcm.bits = 16;
   reserve_samples(pcm.data, file, channels);
-  // Samples are decoded straight into the output, which grows in doubling
-  // steps when the reservation falls short.
+  // Samples are converted straight into the output, which grows in doubling
+  // steps when the reservation falls short. The floats are taken as they are
+  // and converted here a block at a time: ov_read's own conversion goes
+  // sample by sample and costs more than the rest of the work around the
+  // synthesis together.
   constexpr std::size_t kChunk = 65536;
+  const int max_frames = static_cast<int>(kChunk) / (2 * channels);
   std::size_t used = 0;
   for (;;) {
     if (pcm.data.size() - used < kChunk) unpackutil::grow(pcm.data, std::max(used + kChunk, pcm.data.capacity()));
     int link = 0;
-    const long got = ov_read(&f.vf, reinterpret_cast<char*>(pcm.data.data() + used), static_cast<int>(kChunk), 0, 2,
-                             1, &link);
-    if (got == 0) break;
+    float** samples = nullptr;
+    const long frames = ov_read_float(&f.vf, &samples, max_frames, &link);
+    if (frames == 0) break;
     // A hole (a lost or damaged page, or the seam between chained links) is
     // a notice, not a failure: decoding goes on with the next good page.
-    if (got == OV_HOLE) continue;
-    if (got < 0) return err("OGG: " + vorbis_error(static_cast<int>(got)));
+    if (frames == OV_HOLE) continue;
+    if (frames < 0) return err("OGG: " + vorbis_error(static_cast<int>(frames)));
     // A chained stream whose links differ would need resampling or remixing
     // to share one buffer; refuse it instead of mixing formats. (Read as a
-    // stream, the current link's header is the one ov_info gives.)
+    // stream, the current link's header is the one ov_info gives.) This also
+    // keeps the conversion to the channels it was set up for.
     const vorbis_info* li = ov_info(&f.vf, link);
     if (!li || li->channels != channels || li->rate != rate) return err("OGG: stream changes channels or rate");
+    const std::size_t got = static_cast<std::size_t>(frames) * 2 * static_cast<std::size_t>(channels);
+    if (got > kChunk) return err("OGG: " + vorbis_error(OV_EFAULT));
     if (used + static_cast<std::uint64_t>(got) > kMaxSoundBytes) return err(assets::kSoundTooLarge);
-    used += static_cast<std::size_t>(got);
+    vorbis_pcm::to_le16(samples, channels, static_cast<std::size_t>(frames), pcm.data.data() + used);
+    used += got;
   }
   pcm.data.resize(used);
   return pcm;
