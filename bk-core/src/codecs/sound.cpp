@@ -10,9 +10,12 @@
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
 #include "codecs/vorbis_pcm.h"
 #include "codecs/wav.h"
-#include "files/unpack_util.h"
 
 namespace bk_core {
 
@@ -73,12 +76,26 @@ void append_le16(Bytes& out, const std::uint8_t* native, std::size_t bytes) {
   }
 }
 
+// Reserves room for `bytes` of samples, asking for it in huge pages: a
+// hundred megabytes of sound faulted in a small page at a time costs as much
+// as decoding it. The pages are faulted in as the samples are written.
+void reserve_huge(Bytes& out, std::size_t bytes) {
+  out.reserve(bytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE)
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const auto base = reinterpret_cast<std::uintptr_t>(out.data());
+  const std::uintptr_t first = (base + out.size() + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t last = (base + out.capacity()) & ~(kHuge - 1);
+  // A refusal only leaves the pages small.
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#endif
+}
+
 // Reserves the output for the samples the last page's granule position
-// counts: minutes of sound are a hundred megabytes, whose regrowth and page
-// faults would cost as much as the decoding (the reserved room is then asked
-// for in one call). The
-// position is only a claim of the file, so the reservation is bounded by
-// what such a file can hold, and the output still grows past it if need be.
+// counts: minutes of sound are a hundred megabytes, whose regrowth would cost
+// as much as the decoding. The position is only a claim of the file, so the
+// reservation is bounded by what such a file can hold, and the output still
+// grows past it if need be.
 void reserve_samples(Bytes& out, ByteSpan file, int channels) {
   const std::size_t n = file.size();
   if (n < 27) return;
@@ -93,7 +110,7 @@ void reserve_samples(Bytes& out, ByteSpan file, int channels) {
     // a claim past 128 to one is not believed.
     if (granule == 0 || granule >= (std::uint64_t{1} << 40) || bytes > kMaxSoundBytes || bytes / 128 > n) return;
     try {
-      out.reserve(static_cast<std::size_t>(bytes));
+      reserve_huge(out, static_cast<std::size_t>(bytes));
     } catch (const std::bad_alloc&) {
       return;
     }
@@ -121,16 +138,12 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
   pcm.channels = static_cast<std::uint16_t>(channels);
   pcm.bits = 16;
   reserve_samples(pcm.data, file, channels);
-  // Samples are converted straight into the output, which grows in doubling
-  // steps when the reservation falls short. The floats are taken as they are
-  // and converted here a block at a time: ov_read's own conversion goes
-  // sample by sample and costs more than the rest of the work around the
-  // synthesis together.
+  // The floats are taken as they are and converted here a block at a time,
+  // straight into the output: ov_read's own conversion goes sample by sample
+  // and costs more than all the rest of the work around the synthesis.
   constexpr std::size_t kChunk = 65536;
   const int max_frames = static_cast<int>(kChunk) / (2 * channels);
-  std::size_t used = 0;
   for (;;) {
-    if (pcm.data.size() - used < kChunk) unpackutil::grow(pcm.data, std::max(used + kChunk, pcm.data.capacity()));
     int link = 0;
     float** samples = nullptr;
     const long frames = ov_read_float(&f.vf, &samples, max_frames, &link);
@@ -142,16 +155,18 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
     // A chained stream whose links differ would need resampling or remixing
     // to share one buffer; refuse it instead of mixing formats. (Read as a
     // stream, the current link's header is the one ov_info gives.) This also
-    // keeps the conversion to the channels it was set up for.
+    // holds the conversion to the channels it was set up for.
     const vorbis_info* li = ov_info(&f.vf, link);
     if (!li || li->channels != channels || li->rate != rate) return err("OGG: stream changes channels or rate");
     const std::size_t got = static_cast<std::size_t>(frames) * 2 * static_cast<std::size_t>(channels);
     if (got > kChunk) return err("OGG: " + vorbis_error(OV_EFAULT));
+    const std::size_t used = pcm.data.size();
     if (used + static_cast<std::uint64_t>(got) > kMaxSoundBytes) return err(assets::kSoundTooLarge);
+    // Doubling steps when the reservation falls short.
+    if (pcm.data.capacity() - used < got) reserve_huge(pcm.data, std::max(2 * pcm.data.capacity(), used + kChunk));
+    pcm.data.resize(used + got);
     vorbis_pcm::to_le16(samples, channels, static_cast<std::size_t>(frames), pcm.data.data() + used);
-    used += got;
   }
-  pcm.data.resize(used);
   return pcm;
 }
 
