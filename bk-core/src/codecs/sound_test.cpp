@@ -268,6 +268,50 @@ std::size_t clipped(const Bytes& le16) {
   return n;
 }
 
+// The Ogg stream with every page moved to another serial number (and its
+// checksum made anew), so that appended to another stream it starts a link.
+Bytes with_serial(Bytes ogg, std::uint32_t serial) {
+  const auto crc = [](const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= static_cast<std::uint32_t>(p[i]) << 24;
+      for (int k = 0; k < 8; ++k) c = c & 0x80000000u ? (c << 1) ^ 0x04C11DB7u : c << 1;
+    }
+    return c;
+  };
+  for (std::size_t at = 0; at + 27 <= ogg.size();) {
+    std::uint8_t* page = ogg.data() + at;
+    std::size_t size = 27 + page[26];
+    for (int i = 0; i < page[26]; ++i) size += page[27 + i];
+    if (at + size > ogg.size()) break;
+    for (int i = 0; i < 4; ++i) page[14 + i] = static_cast<std::uint8_t>(serial >> (8 * i));
+    std::memset(page + 22, 0, 4);
+    const std::uint32_t sum = crc(page, size);
+    for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<std::uint8_t>(sum >> (8 * i));
+    at += size;
+  }
+  return ogg;
+}
+
+// A link of the other channel count at the same rate, after stereo or after
+// mono, is refused before any of its samples are converted (the sanitizers
+// watch the stereo conversion reading a second channel that a mono link
+// lacks).
+TEST(DecodeOgg, LinksThatChangeTheChannelCountAreRefused) {
+  bktool::testing::TempDir dir;
+  const std::string path = dir / "mono44k.ogg";
+  ASSERT_EQ(bktool::testing::shell("sox -r 44100 -c 1 -n '" + path + "' synth 0.3 sine 440 2>&1").status, 0);
+  const std::string made = bktool::testing::slurp(path);
+  const Bytes mono(made.begin(), made.end()), stereo = vector_file("vorbis_s.ogg");
+  ASSERT_FALSE(mono.empty());
+  ASSERT_EQ(with_serial(stereo, 0), stereo);  // the checksum is the stream's own
+  for (const Bytes& chain : {cat({stereo, with_serial(mono, 77)}), cat({mono, with_serial(stereo, 77)})}) {
+    auto r = decode_sound(chain);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "OGG: stream changes channels or rate");
+  }
+}
+
 // The samples are libvorbisfile's own 16-bit conversion, byte for byte, on
 // the committed files (a chain of two links among them) and on loud sound
 // whose decoded waveform overshoots full scale and clips; sox, which reads
