@@ -76,18 +76,22 @@ void append_le16(Bytes& out, const std::uint8_t* native, std::size_t bytes) {
   }
 }
 
-// Reserves room for `bytes` of samples, asking for it in huge pages: a
-// hundred megabytes of sound faulted in a small page at a time costs as much
-// as decoding it. The pages are faulted in as the samples are written.
-void reserve_huge(Bytes& out, std::size_t bytes) {
+// Reserves room for `bytes` of samples and faults it in at once, in huge
+// pages where the system gives them: a hundred megabytes of sound faulted in
+// a small page at a time costs as much as decoding it, and huge pages
+// cleared one by one between the packets would push the decoder's tables out
+// of the cache each time.
+void reserve_populated(Bytes& out, std::size_t bytes) {
   out.reserve(bytes);
-#if defined(__linux__) && defined(MADV_HUGEPAGE)
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t{2} << 20;
   const auto base = reinterpret_cast<std::uintptr_t>(out.data());
-  const std::uintptr_t first = (base + out.size() + kHuge - 1) & ~(kHuge - 1);
-  const std::uintptr_t last = (base + out.capacity()) & ~(kHuge - 1);
-  // A refusal only leaves the pages small.
-  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+  const std::uintptr_t begin = base + out.size(), end = base + out.capacity();
+  const std::uintptr_t huge_first = (begin + kHuge - 1) & ~(kHuge - 1), huge_last = end & ~(kHuge - 1);
+  // A refusal only leaves the pages small, or to be faulted in as written.
+  if (huge_first < huge_last) madvise(reinterpret_cast<void*>(huge_first), huge_last - huge_first, MADV_HUGEPAGE);
+  const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1), last = end & ~(kPage - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
 }
 
@@ -110,7 +114,7 @@ void reserve_samples(Bytes& out, ByteSpan file, int channels) {
     // a claim past 128 to one is not believed.
     if (granule == 0 || granule >= (std::uint64_t{1} << 40) || bytes > kMaxSoundBytes || bytes / 128 > n) return;
     try {
-      reserve_huge(out, static_cast<std::size_t>(bytes));
+      reserve_populated(out, static_cast<std::size_t>(bytes));
     } catch (const std::bad_alloc&) {
       return;
     }
@@ -162,7 +166,7 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
     const std::size_t used = pcm.data.size();
     if (used + static_cast<std::uint64_t>(got) > kMaxSoundBytes) return err(assets::kSoundTooLarge);
     // Doubling steps when the reservation falls short.
-    if (pcm.data.capacity() - used < got) reserve_huge(pcm.data, std::max(2 * pcm.data.capacity(), used + kChunk));
+    if (pcm.data.capacity() - used < got) reserve_populated(pcm.data, std::max(2 * pcm.data.capacity(), used + kChunk));
     pcm.data.resize(used + got);
     vorbis_pcm::to_le16(samples, channels, static_cast<std::size_t>(frames), pcm.data.data() + used);
   }
