@@ -10,8 +10,12 @@
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
+#ifdef __linux__
+#include <sys/mman.h>
+#endif
+
+#include "codecs/vorbis_pcm.h"
 #include "codecs/wav.h"
-#include "files/unpack_util.h"
 
 namespace bk_core {
 
@@ -72,12 +76,30 @@ void append_le16(Bytes& out, const std::uint8_t* native, std::size_t bytes) {
   }
 }
 
+// Reserves room for `bytes` of samples and faults it in at once, in huge
+// pages where the system gives them: a hundred megabytes of sound faulted in
+// a small page at a time costs as much as decoding it, and huge pages
+// cleared one by one between the packets would push the decoder's tables out
+// of the cache each time.
+void reserve_populated(Bytes& out, std::size_t bytes) {
+  out.reserve(bytes);
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t{2} << 20;
+  const auto base = reinterpret_cast<std::uintptr_t>(out.data());
+  const std::uintptr_t begin = base + out.size(), end = base + out.capacity();
+  const std::uintptr_t huge_first = (begin + kHuge - 1) & ~(kHuge - 1), huge_last = end & ~(kHuge - 1);
+  // A refusal only leaves the pages small, or to be faulted in as written.
+  if (huge_first < huge_last) madvise(reinterpret_cast<void*>(huge_first), huge_last - huge_first, MADV_HUGEPAGE);
+  const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1), last = end & ~(kPage - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+#endif
+}
+
 // Reserves the output for the samples the last page's granule position
-// counts: minutes of sound are a hundred megabytes, whose regrowth and page
-// faults would cost as much as the decoding (the reserved room is then asked
-// for in one call). The
-// position is only a claim of the file, so the reservation is bounded by
-// what such a file can hold, and the output still grows past it if need be.
+// counts: minutes of sound are a hundred megabytes, whose regrowth would cost
+// as much as the decoding. The position is only a claim of the file, so the
+// reservation is bounded by what such a file can hold, and the output still
+// grows past it if need be.
 void reserve_samples(Bytes& out, ByteSpan file, int channels) {
   const std::size_t n = file.size();
   if (n < 27) return;
@@ -92,7 +114,7 @@ void reserve_samples(Bytes& out, ByteSpan file, int channels) {
     // a claim past 128 to one is not believed.
     if (granule == 0 || granule >= (std::uint64_t{1} << 40) || bytes > kMaxSoundBytes || bytes / 128 > n) return;
     try {
-      out.reserve(static_cast<std::size_t>(bytes));
+      reserve_populated(out, static_cast<std::size_t>(bytes));
     } catch (const std::bad_alloc&) {
       return;
     }
@@ -120,29 +142,34 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
   pcm.channels = static_cast<std::uint16_t>(channels);
   pcm.bits = 16;
   reserve_samples(pcm.data, file, channels);
-  // Samples are decoded straight into the output, which grows in doubling
-  // steps when the reservation falls short.
+  // The floats are taken as they are and converted here a block at a time,
+  // straight into the output: ov_read's own conversion goes sample by sample
+  // and took a twentieth of the whole decoding time.
   constexpr std::size_t kChunk = 65536;
-  std::size_t used = 0;
+  const int max_frames = static_cast<int>(kChunk) / (2 * channels);
   for (;;) {
-    if (pcm.data.size() - used < kChunk) unpackutil::grow(pcm.data, std::max(used + kChunk, pcm.data.capacity()));
     int link = 0;
-    const long got = ov_read(&f.vf, reinterpret_cast<char*>(pcm.data.data() + used), static_cast<int>(kChunk), 0, 2,
-                             1, &link);
-    if (got == 0) break;
+    float** samples = nullptr;
+    const long frames = ov_read_float(&f.vf, &samples, max_frames, &link);
+    if (frames == 0) break;
     // A hole (a lost or damaged page, or the seam between chained links) is
     // a notice, not a failure: decoding goes on with the next good page.
-    if (got == OV_HOLE) continue;
-    if (got < 0) return err("OGG: " + vorbis_error(static_cast<int>(got)));
+    if (frames == OV_HOLE) continue;
+    if (frames < 0) return err("OGG: " + vorbis_error(static_cast<int>(frames)));
     // A chained stream whose links differ would need resampling or remixing
     // to share one buffer; refuse it instead of mixing formats. (Read as a
-    // stream, the current link's header is the one ov_info gives.)
+    // stream, the current link's header is the one ov_info gives.) This also
+    // holds the conversion to the channels it was set up for.
     const vorbis_info* li = ov_info(&f.vf, link);
     if (!li || li->channels != channels || li->rate != rate) return err("OGG: stream changes channels or rate");
+    const std::size_t got = static_cast<std::size_t>(frames) * 2 * static_cast<std::size_t>(channels);
+    const std::size_t used = pcm.data.size();
     if (used + static_cast<std::uint64_t>(got) > kMaxSoundBytes) return err(assets::kSoundTooLarge);
-    used += static_cast<std::size_t>(got);
+    // Doubling steps when the reservation falls short.
+    if (pcm.data.capacity() - used < got) reserve_populated(pcm.data, std::max(2 * pcm.data.capacity(), used + kChunk));
+    pcm.data.resize(used + got);
+    vorbis_pcm::to_le16(samples, channels, static_cast<std::size_t>(frames), pcm.data.data() + used);
   }
-  pcm.data.resize(used);
   return pcm;
 }
 

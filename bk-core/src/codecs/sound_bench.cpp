@@ -1,7 +1,7 @@
-// Decoding speed of the block codings and the plain ones over a minute of
-// sound, and sox's whole run decoding the same kind of file (ten minutes
-// long) to raw samples, for comparison. The files are made by sox on first
-// use in a temporary folder; without sox the cases are skipped.
+// Decoding speed of the block codings, the plain ones and Ogg Vorbis over a
+// minute of sound, and sox's whole run decoding the same kind of file (ten
+// minutes long) to raw samples, for comparison. The files are made by sox on
+// first use in a temporary folder; without sox the cases are skipped.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -12,6 +12,7 @@
 #include <map>
 #include <string>
 
+#include "codecs/sound.h"
 #include "codecs/wav.h"
 
 namespace {
@@ -21,6 +22,11 @@ namespace fs = std::filesystem;
 struct Coding {
   const char* name;
   const char* sox_args;  // sample format and coding options for sox
+  const char* ext = "wav";
+  // what sox synthesises: a sweep and a steady tone, or for Ogg a sweep on
+  // the left and shaped noise on the right (noise is what Vorbis works
+  // hardest on)
+  const char* synth = "sine 200-3000 sine 440 tremolo 3 40";
 };
 
 const Coding kGsm = {"gsm", "-r 8000 -c 1 -e gsm-full-rate"};
@@ -28,6 +34,7 @@ const Coding kMs = {"ms", "-r 44100 -c 2 -e ms-adpcm"};
 const Coding kIma = {"ima", "-r 44100 -c 2 -e ima-adpcm"};
 const Coding kUlaw = {"ulaw", "-r 44100 -c 2 -e u-law"};
 const Coding kPcm24 = {"pcm24", "-r 44100 -c 2 -b 24"};
+const Coding kOgg = {"ogg", "-r 44100 -c 2 -C 5", "ogg", "sine 110-1760 pinknoise tremolo 3 60 vol 0.5"};
 
 // A temporary folder for the files, removed with everything in it at exit.
 struct TempFolder {
@@ -50,10 +57,10 @@ const fs::path& folder() {
 // The path of a file of the coding, `seconds` long, made once.
 std::string file_of(const Coding& c, int seconds) {
   if (folder().empty()) return {};
-  const std::string path = (folder() / (std::string(c.name) + "_" + std::to_string(seconds) + ".wav")).string();
+  const std::string path = (folder() / (std::string(c.name) + "_" + std::to_string(seconds) + "." + c.ext)).string();
   if (!fs::exists(path)) {
     const std::string cmd = std::string("sox -n ") + c.sox_args + " '" + path + "' synth " + std::to_string(seconds) +
-                            " sine 200-3000 sine 440 tremolo 3 40 >/dev/null 2>&1";
+                            " " + c.synth + " >/dev/null 2>&1";
     if (std::system(cmd.c_str()) != 0) return {};
   }
   return path;
@@ -73,7 +80,7 @@ void decode(benchmark::State& state, const Coding& c, int seconds) {
   const bk_core::Bytes file = slurp(path);
   std::size_t bytes = 0;
   for (auto _ : state) {
-    auto r = bk_core::wav::decode(file);
+    auto r = bk_core::assets::decode_sound(file);
     if (!r.ok()) {
       state.SkipWithError(r.error().c_str());
       return;
@@ -113,5 +120,6 @@ SOUND_BENCH(Ms)
 SOUND_BENCH(Ima)
 BENCHMARK_CAPTURE(decode, Ulaw_1min, kUlaw, 60)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(decode, Pcm24_1min, kPcm24, 60)->Unit(benchmark::kMillisecond);
+SOUND_BENCH(Ogg)
 
 }  // namespace

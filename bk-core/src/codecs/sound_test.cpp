@@ -4,9 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
+#include <vorbis/vorbisfile.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+
+#include "testing/run.h"
 #include "testing/sound.h"
+#include "codecs/vorbis_pcm.h"
 #include "codecs/wav.h"
 
 namespace bk_core::assets {
@@ -212,6 +219,247 @@ TEST(DecodeSound, DamagedCompressedStreamsFailCleanly) {
   auto r = decode_sound(ByteSpan(vector_file("vorbis_m.ogg")).first(100));
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().rfind("OGG: ", 0), 0u);
+}
+
+// libvorbisfile over bytes in memory, read front to back as the decoder
+// reads, for the tests that compare with its own 16-bit conversion.
+class OvFile {
+ public:
+  explicit OvFile(const Bytes& file) : file_(file) {
+    const ov_callbacks callbacks{read, nullptr, nullptr, nullptr};
+    ok_ = ov_open_callbacks(this, &vf_, nullptr, 0, callbacks) == 0;
+  }
+  ~OvFile() {
+    if (ok_) ov_clear(&vf_);
+  }
+  bool ok() const { return ok_; }
+  OggVorbis_File* vf() { return &vf_; }
+
+  // Every sample as ov_read gives it, holes skipped as the decoder skips them.
+  Bytes read_all() {
+    Bytes out;
+    char buf[4096];
+    int link = 0;
+    for (long got; (got = ov_read(&vf_, buf, sizeof buf, 0, 2, 1, &link)) != 0;) {
+      if (got == OV_HOLE) continue;
+      if (got < 0) return {};
+      out.insert(out.end(), buf, buf + got);
+    }
+    return out;
+  }
+
+ private:
+  static std::size_t read(void* out, std::size_t size, std::size_t count, void* self) {
+    auto* f = static_cast<OvFile*>(self);
+    const std::size_t n = std::min(size * count, f->file_.size() - f->pos_);
+    std::memcpy(out, f->file_.data() + f->pos_, n);
+    f->pos_ += n;
+    return size ? n / size : 0;
+  }
+  Bytes file_;
+  std::size_t pos_ = 0;
+  OggVorbis_File vf_{};
+  bool ok_ = false;
+};
+
+std::size_t clipped(const Bytes& le16) {
+  std::size_t n = 0;
+  for (std::int16_t s : samples16(le16)) n += s == 32767 || s == -32768;
+  return n;
+}
+
+// The Ogg stream with every page moved to another serial number (and its
+// checksum made anew), so that appended to another stream it starts a link.
+Bytes with_serial(Bytes ogg, std::uint32_t serial) {
+  const auto crc = [](const std::uint8_t* p, std::size_t n) {
+    std::uint32_t c = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      c ^= static_cast<std::uint32_t>(p[i]) << 24;
+      for (int k = 0; k < 8; ++k) c = c & 0x80000000u ? (c << 1) ^ 0x04C11DB7u : c << 1;
+    }
+    return c;
+  };
+  for (std::size_t at = 0; at + 27 <= ogg.size();) {
+    std::uint8_t* page = ogg.data() + at;
+    std::size_t size = 27 + page[26];
+    for (int i = 0; i < page[26]; ++i) size += page[27 + i];
+    if (at + size > ogg.size()) break;
+    for (int i = 0; i < 4; ++i) page[14 + i] = static_cast<std::uint8_t>(serial >> (8 * i));
+    std::memset(page + 22, 0, 4);
+    const std::uint32_t sum = crc(page, size);
+    for (int i = 0; i < 4; ++i) page[22 + i] = static_cast<std::uint8_t>(sum >> (8 * i));
+    at += size;
+  }
+  return ogg;
+}
+
+// A link of the other channel count at the same rate, after stereo or after
+// mono, is refused before any of its samples are converted (the sanitizers
+// watch the stereo conversion reading a second channel that a mono link
+// lacks).
+TEST(DecodeOgg, LinksThatChangeTheChannelCountAreRefused) {
+  bktool::testing::TempDir dir;
+  const std::string path = dir / "mono44k.ogg";
+  ASSERT_EQ(bktool::testing::shell("sox -r 44100 -c 1 -n '" + path + "' synth 0.3 sine 440 2>&1").status, 0);
+  const std::string made = bktool::testing::slurp(path);
+  const Bytes mono(made.begin(), made.end()), stereo = vector_file("vorbis_s.ogg");
+  ASSERT_FALSE(mono.empty());
+  ASSERT_EQ(with_serial(stereo, 0), stereo);  // the checksum is the stream's own
+  for (const Bytes& chain : {cat({stereo, with_serial(mono, 77)}), cat({mono, with_serial(stereo, 77)})}) {
+    auto r = decode_sound(chain);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error(), "OGG: stream changes channels or rate");
+  }
+}
+
+// The samples are libvorbisfile's own 16-bit conversion, byte for byte, on
+// the committed files (a chain of two links among them) and on loud sound
+// whose decoded waveform overshoots full scale and clips; sox, which reads
+// through libvorbisfile, agrees on the loud files.
+TEST(DecodeOgg, SamplesAreLibvorbisfilesBytes) {
+  using bktool::testing::shell;
+  bktool::testing::TempDir dir;
+  struct Case {
+    std::string file;
+    std::string make;  // sox arguments making the file, or empty for a committed one
+  } cases[] = {
+      {"vorbis_m.ogg", ""},
+      {"vorbis_s.ogg", ""},
+      {"vorbis_chain_m.ogg", ""},
+      {"loud_s.ogg", "-r 44100 -c 2 -n -C 0 OUT synth 0.6 square 220 sawtooth 331 vol 0.97"},
+      {"loud_m.ogg", "-r 22050 -c 1 -n -C 0 OUT synth 0.6 square 150 vol 0.97"},
+  };
+  for (const auto& c : cases) {
+    Bytes file;
+    if (c.make.empty()) {
+      file = vector_file(c.file);
+    } else {
+      const std::string path = dir / c.file;
+      std::string args = c.make;
+      args.replace(args.find("OUT"), 3, "'" + path + "'");
+      ASSERT_EQ(shell("sox " + args + " 2>&1").status, 0) << c.file << ": sox could not make it";
+      std::ifstream in(path, std::ios::binary);
+      file = Bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
+    ASSERT_FALSE(file.empty()) << c.file;
+    auto r = decode_sound(file);
+    ASSERT_TRUE(r.ok()) << c.file << ": " << r.error();
+    OvFile ov(file);
+    ASSERT_TRUE(ov.ok()) << c.file;
+    const Bytes want = ov.read_all();
+    ASSERT_FALSE(want.empty()) << c.file;
+    EXPECT_TRUE(r->data == want) << c.file;
+    if (c.make.empty()) continue;
+    EXPECT_GT(clipped(r->data), r->data.size() / 200) << c.file << ": the sound should clip";
+    const auto sox = shell("sox '" + (dir / c.file) + "' -t raw -");
+    ASSERT_EQ(sox.status, 0) << c.file;
+    EXPECT_TRUE(std::equal(r->data.begin(), r->data.end(), sox.out.begin(), sox.out.end(),
+                           [](std::uint8_t a, char b) { return a == static_cast<std::uint8_t>(b); }))
+        << c.file;
+  }
+}
+
+// The values ov_read's conversion treats specially: ties round to even,
+// everything past 16 bits clips, and NaN, infinities and values outside the
+// 32-bit range come out as -32768 whatever their sign.
+TEST(DecodeOgg, ConversionOfSpecialValues) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const struct {
+    float in;
+    std::int16_t out;
+  } cases[] = {
+      {0.0f, 0},
+      {-0.0f, 0},
+      {0.5f / 32768, 0},
+      {1.5f / 32768, 2},
+      {2.5f / 32768, 2},
+      {-2.5f / 32768, -2},
+      {1000.49f / 32768, 1000},
+      {32766.5f / 32768, 32766},
+      {32767.5f / 32768, 32767},
+      {-32768.5f / 32768, -32768},
+      {1.0f, 32767},
+      {-1.0f, -32768},
+      {65535.99f, 32767},
+      {65536.0f, -32768},
+      {-65536.0f, -32768},
+      {-65537.0f, -32768},
+      {1e10f, -32768},
+      {-1e10f, -32768},
+      {inf, -32768},
+      {-inf, -32768},
+      {nan, -32768},
+      {-nan, -32768},
+      {std::numeric_limits<float>::denorm_min(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(vorbis_pcm::to_int16(c.in), c.out) << c.in;
+}
+
+// The block conversion and the one-sample one give the very bytes ov_read
+// gives for the same floats: a filter slips the special values above, random
+// bit patterns (NaNs, denormals, huge values among them) and the decoded
+// samples themselves into the buffers ov_read converts, over calls of every
+// length from a single frame up, so that the blocks and their tails are both
+// exercised, in mono and stereo.
+TEST(DecodeOgg, BlockConversionIsOvReadsForEveryValue) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float special[] = {0.5f / 32768, 1.5f / 32768, -2.5f / 32768, 32767.5f / 32768, -32768.5f / 32768,
+                           65535.99f, 65536.0f, -65536.0f, 1e10f, -1e10f, inf, -inf, nan, -nan, 1.0f, -1.0f};
+  struct Capture {
+    const float* special = nullptr;
+    std::size_t specials = 0;
+    std::uint32_t seed = 1;
+    std::vector<std::vector<float>> pcm;
+    long samples = 0;
+  };
+  const auto filter = [](float** pcm, long channels, long samples, void* param) {
+    auto* cap = static_cast<Capture*>(param);
+    cap->pcm.assign(static_cast<std::size_t>(channels), {});
+    cap->samples = samples;
+    for (long c = 0; c < channels; ++c) {
+      for (long j = 0; j < samples; ++j) {
+        cap->seed = cap->seed * 1664525u + 1013904223u;
+        float& v = pcm[c][j];
+        switch (cap->seed >> 30) {
+          case 0: v = cap->special[(cap->seed >> 8) % cap->specials]; break;
+          case 1: {
+            const std::uint32_t bits = cap->seed * 2654435761u;
+            std::memcpy(&v, &bits, sizeof v);
+            break;
+          }
+          case 2: v *= 1.0f + static_cast<float>((cap->seed >> 12) & 0xFFFF) / 16384.0f; break;
+          default: break;
+        }
+        cap->pcm[static_cast<std::size_t>(c)].push_back(v);
+      }
+    }
+  };
+  for (const char* name : {"vorbis_m.ogg", "vorbis_s.ogg"}) {
+    OvFile ov(vector_file(name));
+    ASSERT_TRUE(ov.ok()) << name;
+    const int channels = ov_info(ov.vf(), -1)->channels;
+    Capture cap;
+    cap.special = special;
+    cap.specials = std::size(special);
+    std::vector<char> buf(4096 * 4);
+    std::size_t calls = 0;
+    for (int frames = 1;; frames = frames % 40 + 1) {
+      int link = 0;
+      const long got = ov_read_filter(ov.vf(), buf.data(), frames * 2 * channels, 0, 2, 1, &link, filter, &cap);
+      if (got == 0) break;
+      if (got == OV_HOLE) continue;
+      ASSERT_GT(got, 0) << name;
+      ASSERT_EQ(got, cap.samples * 2 * channels);
+      const float* pcm[2] = {cap.pcm[0].data(), channels == 2 ? cap.pcm[1].data() : nullptr};
+      Bytes block(static_cast<std::size_t>(got)), scalar(static_cast<std::size_t>(got));
+      vorbis_pcm::to_le16(pcm, channels, static_cast<std::size_t>(cap.samples), block.data());
+      vorbis_pcm::to_le16_scalar(pcm, channels, static_cast<std::size_t>(cap.samples), scalar.data());
+      ASSERT_EQ(std::memcmp(block.data(), buf.data(), block.size()), 0) << name << " call " << calls;
+      ASSERT_EQ(std::memcmp(scalar.data(), buf.data(), scalar.size()), 0) << name << " call " << calls;
+      ++calls;
+    }
+    EXPECT_GT(calls, 100u) << name;
+  }
 }
 
 }  // namespace
