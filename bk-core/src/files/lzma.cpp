@@ -122,24 +122,11 @@ struct RangeDec {
     return zero + 1;
   }
   // Most significant bit first over a tree of 2^Bits - 1 probabilities
-  // (indexed from 1). Both children's probabilities are read before a node's
-  // bit is known, so that the read is off the path from one bit to the next.
-  template <unsigned Bits>
+  // (indexed from 1); Reversed gives the bits least significant first.
+  // Both children's probabilities are read before a node's bit is known, so
+  // that the read is off the path from one bit to the next.
+  template <unsigned Bits, bool Reversed = false>
   [[gnu::always_inline]] unsigned tree(std::uint16_t* probs) {
-    unsigned m = 1;
-    std::uint32_t p = probs[1];
-#pragma GCC unroll 8
-    for (unsigned i = 0; i + 1 < Bits; ++i) {
-      const std::uint32_t p0 = probs[m << 1], p1 = probs[(m << 1) + 1];
-      const unsigned b = bit_flat(p, probs[m]);
-      m = (m << 1) | b;
-      p = p0 ^ ((p0 ^ p1) & (0u - b));  // not a condition, which becomes a branch
-    }
-    m = (m << 1) | bit_flat(p, probs[m]);
-    return m - (1u << Bits);
-  }
-  template <unsigned Bits>
-  [[gnu::always_inline]] unsigned reverse(std::uint16_t* probs) {
     unsigned m = 1, r = 0;
     std::uint32_t p = probs[1];
 #pragma GCC unroll 8
@@ -147,11 +134,12 @@ struct RangeDec {
       const std::uint32_t p0 = probs[m << 1], p1 = probs[(m << 1) + 1];
       const unsigned b = bit_flat(p, probs[m]);
       m = (m << 1) | b;
-      r |= b << i;
+      if constexpr (Reversed) r |= b << i;
       p = p0 ^ ((p0 ^ p1) & (0u - b));  // not a condition, which becomes a branch
     }
-    r |= bit_flat(p, probs[m]) << (Bits - 1);
-    return r;
+    const unsigned b = bit_flat(p, probs[m]);
+    if constexpr (Reversed) return r | b << (Bits - 1);
+    return ((m << 1) | b) - (1u << Bits);
   }
   // As reverse(), for 1 to 5 bits.
   [[gnu::always_inline]] unsigned reverse(std::uint16_t* probs, unsigned bits) {
@@ -309,7 +297,7 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
             dist += rc.reverse(pr + kSpecPos + dist - slot, nd);
           } else {
             dist += rc.direct(nd - 4) << 4;
-            dist += rc.reverse<4>(pr + kAlign);
+            dist += rc.tree<4, true>(pr + kAlign);
           }
         }
         if (dist == 0xFFFFFFFF) return err("LZMA: less data than the zip says");
