@@ -10,6 +10,7 @@
 
 #include "files/inflate64.h"
 #include "files/ppmd8.h"
+#include "files/unpack_out.h"
 #include "files/unpack_util.h"
 
 namespace bk_core::unpack {
@@ -86,11 +87,12 @@ Result<Bytes> unppmd(ByteSpan data, std::uint64_t size) {
     model->init(order, method);
     Bytes out;
     if (size == 0) return out;
-    if (auto e = unpackutil::reserve(out, size, "PPMd: ")) return err(*e);
+    unpackutil::OutRoom room(out);
+    if (auto e = room.reserve(size, "PPMd: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
-    // Written through a pointer into room grown in doubling steps.
+    // Written through a pointer into room grown a step at a time.
     for (std::size_t pos = 0; pos < want;) {
-      unpackutil::grow(out, std::min(want, std::max(2 * out.size(), std::size_t{1} << 16)));
+      room.grow(pos + 1, want);
       int stop = 0;
       pos += model->decode_block(out.data() + pos, out.size() - pos, unpackutil::kPastEnd, stop);
       if (stop == -2) return err("PPMd: damaged data");
