@@ -5,9 +5,7 @@
 namespace bk_core::freeset::face {
 namespace {
 
-constexpr Colour INSIDE{112.0f, 32.0f, 42.0f, 1.0f};
 constexpr Colour TONGUE{232.0f, 112.0f, 124.0f, 1.0f};
-constexpr Colour TOOTH{255.0f, 252.0f, 244.0f, 1.0f};
 constexpr Colour GRIN_LINE{150.0f, 130.0f, 130.0f, 1.0f};
 constexpr Colour CLENCH_LINE{130.0f, 110.0f, 110.0f, 1.0f};
 
@@ -40,7 +38,7 @@ void open_smile(const Lips& m) {
   auto U = [&](float t) { return y - 0.06f + 0.05f * (1.0f - t * t); };
   const auto O = lens([&](float t) { return Pt{h * t, U(t)}; },
                       [&](float t) { return Pt{h * t, y - 0.06f + 0.3f * (1.0f - t * t)}; });
-  inked(m, O, INSIDE);
+  inked(m, O, MOUTH_INSIDE);
   m.pen.flat(
       m.box,
       [&](float x, float yy) {
@@ -91,7 +89,7 @@ void wailing(const Lips& m) {
   auto U = [&](float t) { return y + 0.06f - 0.1f * (1.0f - t * t); };
   const auto O = lens([&](float t) { return Pt{hw * t, U(t)}; },
                       [&](float t) { return Pt{hw * t, y + 0.06f + 0.12f * (1.0f - t * t)}; });
-  inked(m, O, INSIDE);
+  inked(m, O, MOUTH_INSIDE);
   m.pen.flat(
       m.box,
       [&](float x, float yy) { return mx(paint::sd_poly(O, x, yy), yy - U(clampf(x / hw, -1.0f, 1.0f)) - 0.05f); },

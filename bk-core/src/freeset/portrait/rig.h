@@ -52,6 +52,9 @@ const FaceLook& look_of(bool female, std::uint8_t idx);
 
 // The outline colour of every outlined shape.
 inline constexpr Colour INK{62.0f, 38.0f, 34.0f, 1.0f};
+// The inside of an open mouth (also the gap between teeth) and the teeth.
+inline constexpr Colour MOUTH_INSIDE{112.0f, 32.0f, 42.0f, 1.0f};
+inline constexpr Colour TOOTH{255.0f, 252.0f, 244.0f, 1.0f};
 
 // The face box of every raster that may cover the whole head.
 inline constexpr Box HEAD_BOX{-1.25f, -1.4f, 1.25f, 1.3f};

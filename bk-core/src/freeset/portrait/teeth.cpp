@@ -6,8 +6,6 @@
 namespace bk_core::freeset::face {
 
 namespace {
-constexpr Colour GAP{112.0f, 32.0f, 42.0f, 1.0f};
-constexpr Colour TOOTH{255.0f, 252.0f, 244.0f, 1.0f};
 constexpr Colour WIRE{150.0f, 160.0f, 176.0f, 1.0f};
 constexpr Colour BRACKET{130.0f, 140.0f, 160.0f, 1.0f};
 }  // namespace
@@ -18,7 +16,7 @@ void teeth_extras(Pen& pen, std::uint8_t kind, float teeth_top, float teeth_bott
     const float r = clampf(h, 0.0f, 0.01f);
     const float by = teeth_top + h;
     pen.flat(Box{-0.1f, teeth_top - 0.05f, 0.1f, teeth_bottom + 0.05f},
-             [&](float x, float y) { return rounded_box(x, y, 0.0f, by, 0.022f, h, r); }, GAP);
+             [&](float x, float y) { return rounded_box(x, y, 0.0f, by, 0.022f, h, r); }, MOUTH_INSIDE);
   } else if (kind == 2) {
     const float h = (teeth_bottom - teeth_top + 0.07f) * 0.5f;
     const float r = clampf(h, 0.0f, 0.02f);
