@@ -123,12 +123,8 @@ paint::Canvas edge_blend(const Surf& A, const EdgeInput& in, const ThemePalette&
     }
   auto out = paint::Canvas::make(TILE, TILE);
   for (std::size_t y = 0; y < TILE; ++y) {
-    const std::size_t up = (y + TILE - 1) % TILE, down = (y + 1) % TILE;
     for (std::size_t x = 0; x < TILE; ++x) {
-      const std::size_t left = (x + TILE - 1) % TILE, right = (x + 1) % TILE;
-      const float dv = C.h[down * TILE + x] - C.h[up * TILE + x];
-      const float dh = C.h[y * TILE + right] - C.h[y * TILE + left];
-      const float r = std::min(std::max(-0.5f * (dv + dh), -0.26f), 0.22f);
+      const float r = std::min(std::max(-0.5f * C.slope(x, y), -0.26f), 0.22f);
       Colour o = shade(C.px[y * TILE + x], r);
       o[3] = C.px[y * TILE + x][3];
       out.px[y * TILE + x] = o;

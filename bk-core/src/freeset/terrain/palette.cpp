@@ -77,12 +77,8 @@ void light(Surf& s, float strength) {
   if (strength <= 0.0f) return;
   std::vector<Colour> out(s.px.size());
   for (std::size_t y = 0; y < TILE; ++y) {
-    const std::size_t up = (y + TILE - 1) % TILE, down = (y + 1) % TILE;
     for (std::size_t x = 0; x < TILE; ++x) {
-      const std::size_t left = (x + TILE - 1) % TILE, right = (x + 1) % TILE;
-      const float dx = s.h[y * TILE + right] - s.h[y * TILE + left];
-      const float dy = s.h[down * TILE + x] - s.h[up * TILE + x];
-      float v = -(dy + dx) * strength;
+      float v = -s.slope(x, y) * strength;
       v = std::max(v, -0.35f);
       v = std::min(v, 0.3f);
       out[y * TILE + x] = shade(s.px[y * TILE + x], v);

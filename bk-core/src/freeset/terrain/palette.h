@@ -49,6 +49,14 @@ struct Surf {
   std::vector<float> h;    // relief height per texel
 
   static Surf make();  // every colour (0, 0, 0, 1), every height 0
+
+  // The relief's fall towards the light at (x, y): the height difference
+  // down the column plus that across the row, both wrapping round the tile.
+  float slope(std::size_t x, std::size_t y) const {
+    const std::size_t up = (y + TILE - 1) % TILE, down = (y + 1) % TILE;
+    const std::size_t left = (x + TILE - 1) % TILE, right = (x + 1) % TILE;
+    return (h[down * TILE + x] - h[up * TILE + x]) + (h[y * TILE + right] - h[y * TILE + left]);
+  }
 };
 
 // Shades the colours from the slopes of the heights, wrapping at the edges;
