@@ -230,8 +230,8 @@ inline std::uint8_t to_front(std::uint8_t* m, unsigned k) {
 }
 
 // Fills n bytes at p with v, sixteen at a time, writing up to 15 bytes past
-// them: where the room for those is known, this beats a call for the short
-// runs that are most of them.
+// them: where the room for those is known (the symbols' slack), this beats a
+// call for the short runs that are most of them.
 inline void fill_over(std::uint8_t* p, std::uint8_t v, std::size_t n) {
 #ifdef __SSE2__
   const __m128i v16 = _mm_set1_epi8(static_cast<char>(v));
@@ -571,11 +571,7 @@ struct Stream {
       if (j + 1 >= n) break;  // no run, or no count after it
       const std::uint8_t count = s[j + 1];
       if (!room(used, count)) return fail(used);
-      if (out.size() - used >= std::size_t{count} + 15) {
-        fill_over(out.data() + used, s[j], count);
-      } else {
-        std::memset(out.data() + used, s[j], count);
-      }
+      std::memset(out.data() + used, s[j], count);
       used += count;
       i = counted = j + 2;
     }
