@@ -111,7 +111,9 @@ bool Ppmd8::alloc(std::uint32_t size) {
   // memory setting costs only what the stream needs. The model jumps all over
   // the block, so it is asked for in huge pages where the system offers them
   // on request: in 4 KiB pages most context loads would also miss the TLB.
-  const std::size_t bytes = std::size_t{size} + 4 + 2 * kSlack;
+  std::size_t span = 1;
+  while (span < std::size_t{size} + 4) span <<= 1;
+  const std::size_t bytes = span + 2 * kSlack;
 #if defined(__linux__) && !defined(BK_PPMD_HEAP_ONLY)
   constexpr std::size_t kHuge = std::size_t{2} << 20;
   if (bytes >= 2 * kHuge) {
@@ -132,6 +134,7 @@ bool Ppmd8::alloc(std::uint32_t size) {
   }
   size_ = size;
   total_ = size + 4;
+  span_mask_ = static_cast<u32>(span - 1);
   for (unsigned i = 0, k = 0; i < kIndexes; ++i) {
     unsigned step = i >= 12 ? 4 : (i >> 2) + 1;
     do units2indx_[k++] = static_cast<std::uint8_t>(i);
@@ -180,13 +183,13 @@ void Ppmd8::insert_node(u32 node, unsigned indx) {
   set_node_stamp(node, kEmpty);
   set_node_next(node, free_list_[indx]);
   set_node_nu(node, i2u(indx));
-  free_list_[indx] = node;
+  set_head(indx, node);
   stamps_[indx]++;
 }
 
 Ppmd8::u32 Ppmd8::remove_node(unsigned indx) {
   u32 node = free_list_[indx];
-  free_list_[indx] = node_next(node);
+  set_head(indx, node_next(node));
   stamps_[indx]--;
   return node;
 }
@@ -212,7 +215,7 @@ void Ppmd8::glue_free_blocks() {
   const u32 limit = total_ / kUnit + 1;  // no list can be longer in a sound model
   for (unsigned i = 0; i < kIndexes; ++i) {
     u32 next = free_list_[i];
-    free_list_[i] = 0;
+    set_head(i, 0);
     for (u32 steps = 0; next != 0 && !bad_; ++steps) {
       if (steps > limit) {
         bad_ = true;
@@ -263,18 +266,18 @@ Ppmd8::u32 Ppmd8::alloc_units_rare(unsigned indx) {
     glue_free_blocks();
     if (free_list_[indx] != 0) return remove_node(indx);
   }
-  unsigned i = indx;
-  do {
-    if (++i == kIndexes) {
-      u32 bytes = i2u(indx) * kUnit;
-      glue_count_--;
-      if (units_start_ - text_ > bytes) {
-        units_start_ -= bytes;
-        return units_start_;
-      }
-      return 0;
+  // The smallest larger size that has a free block.
+  const std::uint64_t larger = nonempty_ & (~std::uint64_t{0} << (indx + 1));
+  if (larger == 0) {
+    u32 bytes = i2u(indx) * kUnit;
+    glue_count_--;
+    if (units_start_ - text_ > bytes) {
+      units_start_ -= bytes;
+      return units_start_;
     }
-  } while (free_list_[i] == 0);
+    return 0;
+  }
+  const unsigned i = static_cast<unsigned>(__builtin_ctzll(larger));
   u32 r = remove_node(i);
   split_block(r, i, indx);
   return r;
@@ -365,7 +368,7 @@ void Ppmd8::expand_text_area() {
         if (prev)
           set_node_next(prev, nx);
         else
-          free_list_[i] = nx;
+          set_head(i, nx);
         n = nx;
         stamps_[i]--;
         if (--count[i] == 0) break;
@@ -379,6 +382,7 @@ void Ppmd8::expand_text_area() {
 
 void Ppmd8::restart_model() {
   std::memset(free_list_, 0, sizeof free_list_);
+  nonempty_ = 0;
   std::memset(stamps_, 0, sizeof stamps_);
   text_ = 4;
   hi_unit_ = text_ + size_;
@@ -1051,7 +1055,8 @@ inline int Ppmd8::decode_one() {
     if (row >= 25 || col >= 64) return -2;
     std::uint16_t& prob = bin_summ_[row][col];
     range >>= 14;
-    if (code / range < prob) {
+    // code / range < prob, without the division.
+    if (code < prob * range) {
       decode(0, prob);
       prob = static_cast<std::uint16_t>(prob + (1 << 7) - ((prob + 32) >> 7));
       found_ = os;

@@ -4,10 +4,10 @@
 // the allocator and of the restoration on exhausted memory is as fixed as the
 // format. References inside the block are 32-bit offsets from its start.
 // The decoding steps take every offset they follow through ptr(), which
-// clamps it to the block's end, and slack on both sides of the block holds
-// whatever is read or written near a clamped or shifted place; the rarer
-// steps check each access against the block and mark the model damaged when
-// one leaves it.
+// wraps it into the block's span (the power of two at or above its size),
+// and slack after the span and before the block holds whatever is read or
+// written near a wrapped or shifted place; the rarer steps check each access
+// against the block and mark the model damaged when one leaves it.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +19,8 @@ namespace bk_core::unpack {
 class Ppmd8 {
  public:
   // Allocates the block (memory size plus 4 bytes, zero-filled, untouched
-  // until used, with the slack on either side); false when it cannot be had.
+  // until used, in a span of a power of two with the slack on either side);
+  // false when it cannot be had.
   bool alloc(std::uint32_t size);
   ~Ppmd8();
   Ppmd8() = default;
@@ -61,19 +62,20 @@ class Ppmd8 {
   static constexpr unsigned kIndexes = 38;
   static constexpr unsigned kUnitBytes = 12;
 
-  // Room before and after the block. Every state array (at most 256 states
-  // of 6 bytes) and every unit run (at most 128 units) that starts at or
-  // before the block's end ends inside the slack behind it, and a state one
-  // place before an array at offset 0 lies in the slack in front.
+  // Room before the block and after its span. Every state array (at most 256
+  // states of 6 bytes) and every unit run (at most 128 units) that starts
+  // inside the span ends inside the slack behind it, and a state one place
+  // before an array at offset 0 lies in the slack in front.
   static constexpr u32 kSlack = 2048;
   static_assert(kSlack >= 256 * 6 + 12 && kSlack >= 128 * kUnitBytes);
 
   // The place of the object at `off`, an offset read from the block. A
   // sound model's offsets all lie inside it; one that does not (a damaged
-  // model) is taken to the block's end, so that what is read or written
-  // through it stays in the slack. Decoding garbage from there is caught by
-  // the range decoder's checks or the stated size.
-  std::uint8_t* ptr(u32 off) const { return base_ + (off < total_ ? off : total_); }
+  // model) wraps into the span, so that what is read or written through it
+  // stays in the allocation. Decoding garbage from there is caught by the
+  // range decoder's checks or the stated size. A mask rather than a clamp:
+  // these offsets are followed one after another, several per byte.
+  std::uint8_t* ptr(u32 off) const { return base_ + (off & span_mask_); }
   u32 offset_of(const std::uint8_t* p) const { return static_cast<u32>(p - base_); }
 
   // Checked view of `len` bytes at `off`; a view outside the block marks the
@@ -182,11 +184,20 @@ class Ppmd8 {
   std::size_t map_size_ = 0;
   u32 size_ = 0;
   u32 total_ = 0;  // size + 4
+  u32 span_mask_ = 0;  // the span less one
   bool bad_ = false;
   std::uint8_t scratch_[16] = {};
 
   unsigned max_order_ = 0, restore_method_ = 0;
   u32 free_list_[kIndexes] = {};
+  // Bit i set when free_list_[i] holds a block: the search for a larger free
+  // block, frequent once memory is full, takes one instruction.
+  std::uint64_t nonempty_ = 0;
+  void set_head(unsigned indx, u32 node) {
+    free_list_[indx] = node;
+    const std::uint64_t bit = std::uint64_t{1} << indx;
+    nonempty_ = node ? nonempty_ | bit : nonempty_ & ~bit;
+  }
   u32 stamps_[kIndexes] = {};
   u32 glue_count_ = 0;
   u32 text_ = 0, units_start_ = 0, lo_unit_ = 0, hi_unit_ = 0;
