@@ -1,13 +1,11 @@
 #include "files/ppmd8.h"
 
+#include "files/ppmd8_sums.h"
+
 #include <cstdlib>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
-#endif
-#if defined(__x86_64__) || defined(__i386__)
-#include <tmmintrin.h>
-#define BK_PPMD_SSSE3 1
 #endif
 
 #ifdef __linux__
@@ -31,72 +29,10 @@ constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // stamp of a free block
 constexpr unsigned kMaxFreq = 124;
 constexpr unsigned kUnit = 12;
 constexpr unsigned kMaxO = 9;  // a one-state context this shallow survives a cut-off
-constexpr unsigned kWideStates = 16;  // from this many states an escape sums sixteen at a time
+constexpr unsigned kWideStates = 16;  // from this many states an escape sums many at a time
 constexpr std::uint16_t kInitBinEsc[8] = {0x3CDD, 0x1F3F, 0x59BF, 0x48F3, 0x64A1, 0x5ABC, 0x6632, 0x6051};
 constexpr std::uint8_t kExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 2};
 
-#ifdef BK_PPMD_SSSE3
-// Sums the unmasked frequencies of `count` states at p in blocks of eight:
-// cum[k] is the sum through block k (the last step may leave one more block,
-// holding the same sum), and the whole sum is returned. mask[sym] is 0xFF
-// for a symbol still counted, 0 for one masked.
-//
-// The states are six bytes each; sixteen of them are taken apart into their
-// symbols and frequencies with byte shuffles, and the mask is looked up for
-// all sixteen symbols at once in a 256-bit table made of it: bit r of row j
-// tells whether symbol 16r + j counts (rows 16 to 31 hold symbols from 128).
-// Reads reach up to fifteen states past the last, which the block's slack
-// holds; their frequencies are left out.
-[[gnu::target("ssse3")]] std::uint32_t masked_block_sums_ssse3(const std::uint8_t* p, unsigned count,
-                                                               const std::uint8_t* mask, std::uint16_t* cum) {
-  __m128i lo = _mm_setzero_si128(), hi = _mm_setzero_si128();
-  for (int r = 0; r < 8; ++r) {
-    const __m128i bit = _mm_set1_epi8(static_cast<char>(1 << r));
-    lo = _mm_or_si128(lo, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 16 * r)), bit));
-    hi = _mm_or_si128(hi, _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(mask + 128 + 16 * r)), bit));
-  }
-  // Symbol and frequency bytes of eight states spread over three vectors:
-  // symbols to bytes 0-7, frequencies to bytes 8-15.
-  const __m128i take0 = _mm_setr_epi8(0, 6, 12, -1, -1, -1, -1, -1, 1, 7, 13, -1, -1, -1, -1, -1);
-  const __m128i take1 = _mm_setr_epi8(-1, -1, -1, 2, 8, 14, -1, -1, -1, -1, -1, 3, 9, 15, -1, -1);
-  const __m128i take2 = _mm_setr_epi8(-1, -1, -1, -1, -1, -1, 4, 10, -1, -1, -1, -1, -1, -1, 5, 11);
-#define BK_EIGHT(q)                                                                                       \
-  _mm_or_si128(_mm_or_si128(_mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(q)), take0),  \
-                            _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>((q) + 16)), take1)), \
-               _mm_shuffle_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>((q) + 32)), take2))
-  const __m128i low_row = _mm_set1_epi8(static_cast<char>(0x8F));  // row index, or "none" past 127
-  const __m128i flip = _mm_set1_epi8(static_cast<char>(0x80));
-  const __m128i seven = _mm_set1_epi8(7);
-  const __m128i bits = _mm_setr_epi8(1, 2, 4, 8, 16, 32, 64, -128, 1, 2, 4, 8, 16, 32, 64, -128);
-  const __m128i lanes = _mm_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-  const __m128i zero = _mm_setzero_si128();
-  std::uint32_t run = 0;
-  for (unsigned k = 0; k < count; k += 16, p += 96, cum += 2) {
-    const __m128i a = BK_EIGHT(p), b = BK_EIGHT(p + 48);
-    const __m128i syms = _mm_unpacklo_epi64(a, b);
-    const __m128i freqs = _mm_unpackhi_epi64(a, b);
-    const __m128i row = _mm_or_si128(_mm_shuffle_epi8(lo, _mm_and_si128(syms, low_row)),
-                                     _mm_shuffle_epi8(hi, _mm_and_si128(_mm_xor_si128(syms, flip), low_row)));
-    const __m128i bit = _mm_shuffle_epi8(bits, _mm_and_si128(_mm_srli_epi16(syms, 4), seven));
-    const __m128i counted = _mm_cmpeq_epi8(_mm_and_si128(row, bit), bit);
-    const unsigned left = count - k < 16 ? count - k : 16;
-    const __m128i valid = _mm_cmplt_epi8(lanes, _mm_set1_epi8(static_cast<char>(left)));
-    const __m128i sums = _mm_sad_epu8(_mm_and_si128(_mm_and_si128(freqs, counted), valid), zero);
-    run += static_cast<std::uint32_t>(_mm_cvtsi128_si32(sums));
-    cum[0] = static_cast<std::uint16_t>(run);
-    run += static_cast<std::uint32_t>(_mm_extract_epi16(sums, 4));
-    cum[1] = static_cast<std::uint16_t>(run);
-  }
-#undef BK_EIGHT
-  return run;
-}
-
-// Whether the processor can take the sums sixteen states at a time.
-bool wide_sums_available() {
-  static const bool yes = __builtin_cpu_supports("ssse3");
-  return yes;
-}
-#endif
 
 }  // namespace
 
@@ -1098,16 +1034,14 @@ inline int Ppmd8::decode_one() {
     // sums are kept, so that the state a count falls on is found by a
     // binary search instead of a second walk.
     std::uint16_t cum[256];  // at most 256 states below 256 each
-#ifdef BK_PPMD_SSSE3
-    // Large contexts, common in binary data, are summed sixteen states at a
+    // Large contexts, common in binary data, are summed many states at a
     // time into sums of eight; the count is then found in its block of
     // eight. Small ones cost less one state at a time.
-    const bool wide = n + 1 >= kWideStates && wide_sums_available();
-    if (wide)
-      hi = masked_block_sums_ssse3(p, n + 1, mask, cum);
-    else
-#endif
-    {
+    const auto way = n + 1 >= kWideStates ? ppmdsums::best_way() : ppmdsums::Way::kOne;
+    const bool wide = way != ppmdsums::Way::kOne;
+    if (wide) {
+      hi = ppmdsums::block_sums(way, p, n + 1, mask, cum);
+    } else {
       const std::uint8_t* s = p;
       std::uint16_t* c = cum;
       if ((n & 1) == 0) {
@@ -1147,7 +1081,6 @@ inline int Ppmd8::decode_one() {
       // one, since the sum grows there.
       std::uint8_t* s;
       u32 through;  // the running sum up to and with s
-#ifdef BK_PPMD_SSSE3
       if (wide) {
         unsigned block = 0;
         while (cum[block] <= count) ++block;  // the last block's sum is hi
@@ -1157,9 +1090,7 @@ inline int Ppmd8::decode_one() {
           if (k == 8) return -2;  // cannot be: the block's sum passes the count
           if ((through += s[1] & mask[s[0]]) > count) break;
         }
-      } else
-#endif
-      {
+      } else {
         const std::uint16_t* b = cum;
         for (unsigned len = n + 1; len > 1;) {
           const unsigned half = len >> 1;
