@@ -639,6 +639,11 @@ Ppmd8::u32 Ppmd8::create_successors(bool skip, std::uint8_t* s1, u32 c) {
       return 0;
     }
     ps_[np++] = s;
+    // The walk goes on to the suffix, asked for a step ago: its states and
+    // its own suffix are asked for now.
+    const std::uint8_t* const next = ptr(ld32(cp + 8));
+    __builtin_prefetch(ptr(ld32(next + 4)));
+    __builtin_prefetch(ptr(ld32(next + 8)));
   }
   if (bad_) return 0;
 
@@ -932,8 +937,8 @@ inline int Ppmd8::decode_one() {
     prefetch_successor(p);
     prefetch_successor(p + 6);
     // The suffix is where an escape goes and where the model is updated
-    // after most symbols.
-    __builtin_prefetch(ptr(ld32(cp + 8)));
+    // after most symbols; it is mostly at hand, its states often not.
+    __builtin_prefetch(ptr(ld32(ptr(ld32(cp + 8)) + 4)));
     const u32 sm = ld16(cp + 2);
     u32 count;
     if (!threshold(sm, count)) return -2;
