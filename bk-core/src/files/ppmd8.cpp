@@ -33,7 +33,6 @@ constexpr unsigned kWideStates = 16;  // from this many states an escape sums ma
 constexpr std::uint16_t kInitBinEsc[8] = {0x3CDD, 0x1F3F, 0x59BF, 0x48F3, 0x64A1, 0x5ABC, 0x6632, 0x6051};
 constexpr std::uint8_t kExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 2};
 
-
 }  // namespace
 
 std::uint8_t* Ppmd8::scratch(u32) {
