@@ -1104,6 +1104,8 @@ inline int Ppmd8::decode_one() {
         s = p + (b - cum) * 6;
         through = *b;
       }
+      // Where the symbol leads: most often text, which the update reads.
+      prefetch_successor(s);
       decode(through - s[1], s[1]);
       if (see->shift < 7 && --see->count == 0) {
         see->summ = static_cast<std::uint16_t>(see->summ << 1);
