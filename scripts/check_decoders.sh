@@ -16,8 +16,6 @@ while getopts "b:" o; do
     *) echo "usage: $0 [-b BUILD_DIR]" >&2; exit 2 ;;
   esac
 done
-# The archives are made from inside the work folder.
-build=$(realpath "$build")
 [ -s "$build/compare/text.txt" ] && [ -s "$build/compare/binary.bin" ] || bash "$here/scripts/compare_decoders.sh" -b "$build" -f none >/dev/null
 ninja -C "$build" -j3 bk_decode >&2
 dec="$build/bk_decode"

@@ -638,11 +638,9 @@ Ppmd8::u32 Ppmd8::create_successors(bool skip, std::uint8_t* s1, u32 c) {
       return 0;
     }
     ps_[np++] = s;
-    // The walk goes on to the suffix, asked for a step ago: its states and
-    // its own suffix are asked for now.
-    const std::uint8_t* const next = ptr(ld32(cp + 8));
-    __builtin_prefetch(ptr(ld32(next + 4)));
-    __builtin_prefetch(ptr(ld32(next + 8)));
+    // The walk goes on to the suffix, asked for a step ago: its states are
+    // asked for now (its own suffix, at the top of the next step).
+    __builtin_prefetch(ptr(ld32(ptr(ld32(cp + 8)) + 4)));
   }
   if (bad_) return 0;
 
@@ -1026,7 +1024,10 @@ inline int Ppmd8::decode_one() {
       cp = ptr(sfx);
     } while (cp[0] == masked);
     if (bad_) return -2;
-    __builtin_prefetch(ptr(ld32(cp + 8)));
+    // The suffix: the next escape's context, and where the update looks
+    // first; its own first byte also picks the escape's estimate below.
+    const std::uint8_t* const shorter = ptr(ld32(cp + 8));
+    __builtin_prefetch(shorter);
     const unsigned n = cp[0];
     if (n < masked) return -2;
     std::uint8_t* p = ptr(ld32(cp + 4));
@@ -1062,12 +1063,12 @@ inline int Ppmd8::decode_one() {
     }
     // By now the suffix has come in: its states are asked for, for the next
     // escape or the update.
-    __builtin_prefetch(ptr(ld32(ptr(ld32(cp + 8)) + 4)));
+    __builtin_prefetch(ptr(ld32(shorter + 4)));
     See* see;
     u32 freq_sum;
     if (n != 0xFF) {
       unsigned row = ns2indx_[n + 2] - 3u;
-      unsigned col = (ld16(cp + 2) > 11 * (n + 1)) + 2 * (2 * n < static_cast<unsigned>(ptr(ld32(cp + 8))[0]) + masked) + cp[1];
+      unsigned col = (ld16(cp + 2) > 11 * (n + 1)) + 2 * (2 * n < static_cast<unsigned>(shorter[0]) + masked) + cp[1];
       if (row >= 24 || col >= 32) return -2;
       see = &see_[row][col];
       unsigned r = see->summ >> see->shift;

@@ -99,10 +99,12 @@ constexpr PickTable kFrom01 = pick_table(0), kFrom12 = pick_table(64);
     // the half its top bit chooses, then moved under the frequencies.
     const __m512i counted = _mm512_mask_blend_epi8(_mm512_movepi8_mask(v), _mm512_permutex2var_epi8(m0, v, m1),
                                                    _mm512_permutex2var_epi8(m2, v, m3));
+    // (The masked form, with every lane kept: g++ 12 warns of the plain
+    // one's undefined pass-through operand.)
     const __m512i under = _mm512_maskz_shuffle_i64x2(0xFF, counted, counted, 0x44);
     const unsigned left = count - k < 32 ? count - k : 32;
     const __mmask64 valid = (left == 32 ? 0xFFFFFFFFull : (std::uint64_t{1} << left) - 1) << 32;
-    const __m512i sums = _mm512_sad_epu8(_mm512_maskz_and_epi32(0xFFFF, _mm512_maskz_mov_epi8(valid, v), under), zero);
+    const __m512i sums = _mm512_sad_epu8(_mm512_and_si512(_mm512_maskz_mov_epi8(valid, v), under), zero);
     alignas(64) std::uint64_t s[8];  // the frequencies' sums are the upper four
     _mm512_store_si512(s, sums);
     for (unsigned i = 0; i < 4; ++i) cum[i] = static_cast<std::uint16_t>(run += static_cast<std::uint32_t>(s[4 + i]));

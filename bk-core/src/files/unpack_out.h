@@ -1,7 +1,7 @@
 // The output of the decoders that write through a raw pointer (LZMA,
-// Deflate64): a byte vector whose size is the room made so far, while the
-// decoder counts the bytes it has written and cuts the vector to them in the
-// end.
+// Deflate64, BZip2, PPMd): a byte vector whose size is the room made so far,
+// while the decoder counts the bytes it has written and cuts the vector to
+// them in the end.
 #pragma once
 
 #include <algorithm>
@@ -22,13 +22,6 @@
 
 namespace bk_core::unpackutil {
 
-// Fresh memory costs a page fault on the first touch of each 4 KiB page,
-// more than decoding the page does (on a virtual machine several times more).
-// A 2 MiB huge page costs one fault, so a large output is laid out to be
-// made of them entirely: its capacity is chosen so that the allocator's block
-// fills whole 2 MiB units, which the system maps at a 2 MiB boundary, and the
-// whole block is offered huge pages before any of it is touched. Where the
-// allocator or the system do otherwise, only the speed differs.
 // How far past its end copy_match() may write.
 constexpr std::size_t kMatchSlack = 32;
 
@@ -51,6 +44,13 @@ inline void copy_match(std::uint8_t* dst, std::size_t dist, std::size_t n) {
   }
 }
 
+// Fresh memory costs a page fault on the first touch of each 4 KiB page,
+// more than decoding the page does (on a virtual machine several times more).
+// A 2 MiB huge page costs one fault, so a large output is laid out to be
+// made of them entirely: its capacity is chosen so that the allocator's block
+// fills whole 2 MiB units, which the system maps at a 2 MiB boundary, and the
+// whole block is offered huge pages before any of it is touched. Where the
+// allocator or the system do otherwise, only the speed differs.
 class OutRoom {
  public:
   explicit OutRoom(Bytes& v) : v_(v) {}
@@ -58,14 +58,7 @@ class OutRoom {
   // Reserves for the expected size, up to kReserveLimit. Gives the error text
   // when even that cannot be had.
   std::optional<std::string> reserve(std::uint64_t expected, const char* prefix) {
-    try {
-      v_.reserve(capacity_for(to_size(std::min(expected, kReserveLimit))));
-    } catch (const std::bad_alloc&) {
-      return no_memory(prefix);
-    } catch (const std::length_error&) {
-      return no_memory(prefix);
-    }
-    return std::nullopt;
+    return reserve_exactly(v_, capacity_for(to_size(std::min(expected, kReserveLimit))), prefix);
   }
 
   // Makes the vector's size at least `need` and at most `most` (need <= most).

@@ -68,17 +68,22 @@ inline void grow(Bytes& v, std::size_t n) {
   v.resize(n);
 }
 
-// Reserves the output for the expected size, up to kReserveLimit. Gives the
-// error text when even that cannot be had.
-inline std::optional<std::string> reserve(Bytes& v, std::uint64_t expected, const char* prefix) {
+// Reserves n bytes for v; the error text when they cannot be had.
+inline std::optional<std::string> reserve_exactly(Bytes& v, std::size_t n, const char* prefix) {
   try {
-    v.reserve(to_size(expected < kReserveLimit ? expected : kReserveLimit));
+    v.reserve(n);
   } catch (const std::bad_alloc&) {
     return no_memory(prefix);
   } catch (const std::length_error&) {
     return no_memory(prefix);
   }
   return std::nullopt;
+}
+
+// Reserves the output for the expected size, up to kReserveLimit. Gives the
+// error text when even that cannot be had.
+inline std::optional<std::string> reserve(Bytes& v, std::uint64_t expected, const char* prefix) {
+  return reserve_exactly(v, to_size(expected < kReserveLimit ? expected : kReserveLimit), prefix);
 }
 
 }  // namespace bk_core::unpackutil
