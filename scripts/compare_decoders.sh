@@ -7,6 +7,15 @@
 # gives the medians and the ratios ours/reference (wall clock and CPU time,
 # lower is faster). CPU time is the steadier figure on a busy machine.
 #
+# Each round runs both sides on one processor, the rounds going round the
+# processors this script may use: on a virtual machine one processor can be
+# half again as fast as another, so a process's time says as much about
+# where it ran as about its work, and a pair run on the same processor
+# compares only the work. The order of the two alternates, since the second
+# of a pair is given the memory the first has just freed, which a virtual
+# machine hands out faster than memory left unused for a few seconds. A
+# case's ratio is the median of its rounds' ratios.
+#
 #   scripts/compare_decoders.sh [-r ROUNDS] [-f FILTER] [-b BUILD_DIR] [-d BK_DECODE]
 #
 # -f keeps the cases whose name matches the regular expression ("ppmd",
@@ -29,7 +38,7 @@ while getopts "r:f:b:d:" o; do
     *) echo "usage: $0 [-r ROUNDS] [-f FILTER] [-b BUILD_DIR] [-d BK_DECODE]" >&2; exit 2 ;;
   esac
 done
-for tool in 7z sox hyperfine python3 cmake ninja; do
+for tool in 7z sox hyperfine python3 cmake ninja taskset; do
   command -v $tool >/dev/null || { echo "missing: $tool (bash scripts/deps.sh --tests)" >&2; exit 1; }
 done
 [ -f "$build/build.ninja" ] || cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBK_BENCH=ON >/dev/null
@@ -136,11 +145,16 @@ for c in "${cases[@]}"; do
   if ! $ours | cmp -s - "$want"; then echo "$name: bk_decode's output differs from the original" >&2; exit 1; fi
 done
 
+# The processors this script may run on, in order.
+mapfile -t cpus < <(python3 -c 'import os; print(*sorted(os.sched_getaffinity(0)), sep="\n")')
 printf '%-18s %9s %9s %7s %9s %9s %7s\n' work "ours ms" "ref ms" wall "ours cpu" "ref cpu" cpu
+turn=0
 for c in "${cases[@]}"; do
   IFS='|' read -r name ours ref want <<<"$c"
-  for ((r = 0; r < rounds; ++r)); do
-    hyperfine -N --style none --runs 1 --export-json "$work/$name.$r.json" "$ours" "$ref" >/dev/null 2>&1 ||
+  for ((r = 0; r < rounds; ++r, ++turn)); do
+    pin="taskset -c ${cpus[turn % ${#cpus[@]}]}"
+    if ((r % 2 == 0)); then pair=("$pin $ours" "$pin $ref"); else pair=("$pin $ref" "$pin $ours"); fi
+    hyperfine -N --style none --runs 1 --export-json "$work/$name.$r.json" "${pair[@]}" >/dev/null 2>&1 ||
       { echo "$name: a run failed" >&2; exit 1; }
   done
   python3 - "$name" "$work" "$rounds" <<'PY'
@@ -149,11 +163,13 @@ name, work, rounds = sys.argv[1], sys.argv[2], int(sys.argv[3])
 wall = [[], []]; cpu = [[], []]
 for r in range(rounds):
     res = json.load(open(f"{work}/{name}.{r}.json"))["results"]
+    if r % 2: res = res[::-1]  # the reference ran first in odd rounds
     for i in (0, 1):
-        wall[i] += res[i]["times"]
+        wall[i].append(st.median(res[i]["times"]))
         cpu[i].append(res[i]["user"] + res[i]["system"])
 w = [st.median(x) * 1000 for x in wall]; c = [st.median(x) * 1000 for x in cpu]
-print(f"{name:<18} {w[0]:9.0f} {w[1]:9.0f} {w[0]/w[1]:7.2f} {c[0]:9.0f} {c[1]:9.0f} {c[0]/c[1]:7.2f}")
+wr = st.median(a / b for a, b in zip(*wall)); cr = st.median(a / b for a, b in zip(*cpu))
+print(f"{name:<18} {w[0]:9.0f} {w[1]:9.0f} {wr:7.2f} {c[0]:9.0f} {c[1]:9.0f} {cr:7.2f}")
 PY
   rm -f "$work/$name".*.json
 done
