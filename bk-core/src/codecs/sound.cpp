@@ -10,12 +10,9 @@
 #include <mpg123.h>
 #include <vorbis/vorbisfile.h>
 
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
 #include "codecs/vorbis_pcm.h"
 #include "codecs/wav.h"
+#include "files/unpack_util.h"
 
 namespace bk_core {
 
@@ -76,23 +73,13 @@ void append_le16(Bytes& out, const std::uint8_t* native, std::size_t bytes) {
   }
 }
 
-// Reserves room for `bytes` of samples and faults it in at once, in huge
-// pages where the system gives them: a hundred megabytes of sound faulted in
-// a small page at a time costs as much as decoding it, and huge pages
-// cleared one by one between the packets would push the decoder's tables out
-// of the cache each time.
+// Reserves room for `bytes` of samples and faults it in at once: a hundred
+// megabytes of sound faulted in a small page at a time costs as much as
+// decoding it, and huge pages cleared one by one between the packets would
+// push the decoder's tables out of the cache each time.
 void reserve_populated(Bytes& out, std::size_t bytes) {
   out.reserve(bytes);
-#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
-  constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t{2} << 20;
-  const auto base = reinterpret_cast<std::uintptr_t>(out.data());
-  const std::uintptr_t begin = base + out.size(), end = base + out.capacity();
-  const std::uintptr_t huge_first = (begin + kHuge - 1) & ~(kHuge - 1), huge_last = end & ~(kHuge - 1);
-  // A refusal only leaves the pages small, or to be faulted in as written.
-  if (huge_first < huge_last) madvise(reinterpret_cast<void*>(huge_first), huge_last - huge_first, MADV_HUGEPAGE);
-  const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1), last = end & ~(kPage - 1);
-  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-#endif
+  unpackutil::prefault(out, out.size(), out.capacity());
 }
 
 // Reserves the output for the samples the last page's granule position

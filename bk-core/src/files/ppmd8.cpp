@@ -640,7 +640,7 @@ Ppmd8::u32 Ppmd8::create_successors(bool skip, std::uint8_t* s1, u32 c) {
     ps_[np++] = s;
     // The walk goes on to the suffix, asked for a step ago: its states are
     // asked for now (its own suffix, at the top of the next step).
-    __builtin_prefetch(ptr(ld32(ptr(ld32(cp + 8)) + 4)));
+    prefetch_states(ptr(ld32(cp + 8)));
   }
   if (bad_) return 0;
 
@@ -745,10 +745,7 @@ void Ppmd8::update_model() {
       if (s[0] != f_symbol) {
         s = find(cp, f_symbol);
         if (s[1] >= s[1 - 6]) {
-          std::uint8_t t[6];
-          std::memcpy(t, s, 6);
-          std::memcpy(s, s - 6, 6);
-          std::memcpy(s - 6, t, 6);
+          swap_states(s, s - 6);
           s -= 6;
         }
       }
@@ -935,7 +932,7 @@ inline int Ppmd8::decode_one() {
     prefetch_successor(p + 6);
     // The suffix is where an escape goes and where the model is updated
     // after most symbols; it is mostly at hand, its states often not.
-    __builtin_prefetch(ptr(ld32(ptr(ld32(cp + 8)) + 4)));
+    prefetch_states(ptr(ld32(cp + 8)));
     const u32 sm = ld16(cp + 2);
     u32 count;
     if (!threshold(sm, count)) return -2;
@@ -965,10 +962,7 @@ inline int Ppmd8::decode_one() {
         s[1] = static_cast<std::uint8_t>(s[1] + 4);
         st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
         if (s[1] > s[1 - 6]) {
-          std::uint8_t t[6];
-          std::memcpy(t, s, 6);
-          std::memcpy(s, s - 6, 6);
-          std::memcpy(s - 6, t, 6);
+          swap_states(s, s - 6);
           found_ -= 6;
           if (s[1 - 6] > kMaxFreq) rescale();
         }
@@ -988,7 +982,7 @@ inline int Ppmd8::decode_one() {
     const std::uint8_t* const sfx = ptr(ld32(cp + 8));
     // The suffix's states: where an escape goes on to, and where the model
     // is updated after most symbols.
-    __builtin_prefetch(ptr(ld32(sfx + 4)));
+    prefetch_states(sfx);
     unsigned col = ns2bsindx_[sfx[0]] + prev_success_ + cp[1] + ((run_length_ >> 26) & 0x20);
     if (row >= 25 || col >= 64) return -2;
     std::uint16_t& prob = bin_summ_[row][col];
@@ -1063,7 +1057,7 @@ inline int Ppmd8::decode_one() {
     }
     // By now the suffix has come in: its states are asked for, for the next
     // escape or the update.
-    __builtin_prefetch(ptr(ld32(shorter + 4)));
+    prefetch_states(shorter);
     See* see;
     u32 freq_sum;
     if (n != 0xFF) {

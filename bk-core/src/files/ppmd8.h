@@ -90,6 +90,11 @@ class Ppmd8 {
   [[gnu::always_inline]] void prefetch_successor(const std::uint8_t* state) const {
     __builtin_prefetch(ptr(ld32(state + 2)));
   }
+  // Starts loading the states of a multi-state context (for a one-state
+  // context, where its successor leads).
+  [[gnu::always_inline]] void prefetch_states(const std::uint8_t* context) const {
+    __builtin_prefetch(ptr(ld32(context + 4)));
+  }
   static u32 ld32(const std::uint8_t* p) {
     u32 v;
     std::memcpy(&v, p, 4);
@@ -127,11 +132,12 @@ class Ppmd8 {
     std::memcpy(t, at(src, 6), 6);
     std::memcpy(at(dst, 6), t, 6);
   }
-  void swap_states(u32 a, u32 b) {
+  void swap_states(u32 a, u32 b) { swap_states(at(a, 6), at(b, 6)); }
+  static void swap_states(std::uint8_t* a, std::uint8_t* b) {
     std::uint8_t t[6];
-    std::memcpy(t, at(a, 6), 6);
-    std::memcpy(at(a, 6), at(b, 6), 6);
-    std::memcpy(at(b, 6), t, 6);
+    std::memcpy(t, a, 6);
+    std::memcpy(a, b, 6);
+    std::memcpy(b, t, 6);
   }
   // Free-block fields.
   u32 node_stamp(u32 n) { return ld32(at(n, 12)); }

@@ -105,12 +105,10 @@ class OutRoom {
           madvise(reinterpret_cast<void*>(first), kHuge, kCollapse);
       }
     }
-    // Each step's pages in one call rather than a fault each.
-    if (to - from < (std::size_t{64} << 10)) return;
-    const std::uintptr_t first = (base + from + kPage - 1) & ~std::uintptr_t{kPage - 1};
-    const std::uintptr_t last = (base + to) & ~std::uintptr_t{kPage - 1};
-    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
+    // Each step's pages in one call rather than a fault each (the block was
+    // offered huge pages above, whole).
+    if (to - from >= (std::size_t{64} << 10)) prefault(v_, from, to, false);
   }
 
   Bytes& v_;

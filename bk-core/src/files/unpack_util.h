@@ -46,25 +46,29 @@ inline std::size_t cap_plus_one(std::uint64_t expected) { return to_size(sat_add
 
 inline std::string no_memory(const char* prefix) { return std::string(prefix) + "not enough memory"; }
 
-// Resizes v to n bytes. Where the new bytes lie within the capacity, their
-// memory is asked for in one call, in huge pages where the system gives them
-// on request: each first touch of a 4 KiB page is otherwise a fault of its
-// own, and megabytes of them cost more than the decoding. Only a growth step
-// asks, so a stated size that is never reached costs nothing.
-inline void grow(Bytes& v, std::size_t n) {
-#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
-  if (n > v.size() && n <= v.capacity() && n - v.size() >= (std::size_t{256} << 10)) {
-    constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t{2} << 20;
-    const auto base = reinterpret_cast<std::uintptr_t>(v.data());
-    const std::uintptr_t begin = base + v.size(), end = base + n;
-    const std::uintptr_t huge_first = (begin + kHuge - 1) & ~(kHuge - 1), huge_last = end & ~(kHuge - 1);
-    if (huge_first < huge_last)
-      madvise(reinterpret_cast<void*>(huge_first), huge_last - huge_first, MADV_HUGEPAGE);
-    const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1), last = end & ~(kPage - 1);
-    // A failure only leaves the pages to be faulted in one by one.
-    if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
-  }
+// Faults in the whole pages among bytes [from, to) of v's block (within its
+// capacity) in one call, first offering huge pages for the whole 2 MiB units
+// among them when `huge`: each first touch of a 4 KiB page is otherwise a
+// fault of its own, and megabytes of them cost more than the decoding. A
+// refusal only leaves the pages small, or to be faulted in as written.
+inline void prefault([[maybe_unused]] const Bytes& v, [[maybe_unused]] std::size_t from,
+                     [[maybe_unused]] std::size_t to, [[maybe_unused]] bool huge = true) {
+#if defined(__linux__) && defined(MADV_HUGEPAGE) && defined(MADV_POPULATE_WRITE)
+  constexpr std::uintptr_t kPage = 4096, kHuge = std::uintptr_t{2} << 20;
+  const auto base = reinterpret_cast<std::uintptr_t>(v.data());
+  const std::uintptr_t begin = base + from, end = base + to;
+  const std::uintptr_t huge_first = (begin + kHuge - 1) & ~(kHuge - 1), huge_last = end & ~(kHuge - 1);
+  if (huge && huge_first < huge_last) madvise(reinterpret_cast<void*>(huge_first), huge_last - huge_first, MADV_HUGEPAGE);
+  const std::uintptr_t first = (begin + kPage - 1) & ~(kPage - 1), last = end & ~(kPage - 1);
+  if (first < last) madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
 #endif
+}
+
+// Resizes v to n bytes. Where the new bytes lie within the capacity, their
+// memory is faulted in at once. Only a growth step asks, so a stated size
+// that is never reached costs nothing.
+inline void grow(Bytes& v, std::size_t n) {
+  if (n > v.size() && n <= v.capacity() && n - v.size() >= (std::size_t{256} << 10)) prefault(v, v.size(), n);
   v.resize(n);
 }
 
