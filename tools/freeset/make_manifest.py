@@ -12,6 +12,7 @@ Everything is deterministic: variation comes from an FNV-1a hash of each name,
 never from a random source or from the order of a hash table.
 """
 
+import math
 import sys
 
 
@@ -216,6 +217,204 @@ def sprite_folders():
     return f
 
 
+TREE_WORDS = ("tree", "pine", "palm", "cactus", "joshua", "maple", "elm", "aspen", "cypress", "dogwood", "plum",
+              "peach", "mangrove", "mesquite", "bamboo", "bougainvillea", "rhody", "willow", "oak", "cerc", "drac",
+              "birch")
+TOWER_WORDS = ("castle", "church", "chapel", "hotel", "club")
+# The tallest frame the scenery folders use: a drawing that needs more room
+# above its anchor grows up to this height, and past it becomes narrower.
+TALLEST = 166
+
+
+def has(text, *words):
+    return any(w in text for w in words)
+
+
+def stem_of(low):
+    stem = low.rsplit("/", 1)[-1]
+    while stem.endswith(".flc"):
+        stem = stem[:-4]
+    return stem
+
+
+def recipe(low):
+    """What the sprite generator draws for a lower-case path (not a shadow):
+    its drawer, and for the drawers with several recipes, the recipe."""
+    n = stem_of(low)
+    if has(low, "flics/male/", "flics/female/", "flics/celebs/", "flics/employee/"):
+        return "person"
+    if "flics/animals/" in low or has(n, "eagle", "hawk", "pelican", "vulture", "ghog", "dolphin", "grouse"):
+        return "animal"
+    if "flics/trees/" in low or has(n, *TREE_WORDS):
+        return "palm" if has(n, "palm", "drac") or has(n, "cerc") and has(n, "tall") else "tree"
+    if "waterfall" in n:
+        return "waterfall"
+    if has(n, "anim", "status", "elev", "wheel", "lites", "underwater", "reflect", "ripple", "wave", "spray",
+           "splash", "fountain"):
+        return "water"
+    if "flag" in n or "flics/tees/" in low:
+        return "building" if "tv" in n else "marker" if "teemarker" in n else "flag"
+    if "flics/flowers/" in low:
+        return "bench" if has(n, "bench", "swing") else "building" if has(n, "gazebo", "topiary") else "bed"
+    if "flics/bridges/" in low or "bridge" in n:
+        return "bridge"
+    if "flics/homes/cars" in low or "car" in n and "cart" not in n:
+        return "car"
+    if has(n, "base", "dirt", "plat"):
+        return "slab"
+    if has(n, "sign", "00dr", "_100", "_200", "_300", "_400") or "drivingr" in n and "00" in n:
+        return "sign"
+    if has(n, "wall", "fence", "rockwall"):
+        return "wall"
+    if "flics/water/" in low and (has(n, "coral", "sand") or n.startswith("uw")):
+        return "water piece"
+    if not has(low, "flics/landmarks/", "flics/scenic/", "flics/water/"):
+        return "building"
+    if has(n, "pond", "koi", "hotspring", "tarpit", "oasis"):
+        return "pool"
+    if has(n, "rock", "boulder", "skull", "stone", "gold"):
+        return "rock"
+    if has(n, "tower", "wtow", "lighthouse", "radio"):
+        return "radio" if "radio" in n else "tower"
+    if has(n, "blimp", "hotair", "copter"):
+        return "hotair" if "hotair" in n else "blimp" if "blimp" in n else "copter"
+    if has(n, "sail", "boat"):
+        return "boat"
+    if has(n, "windmill", "wmill", "pump"):
+        return "windmill"
+    if has(n, "pyramid", "volcano"):
+        return "pyramid"
+    if has(n, "chapel", "barn", "house", "pagoda", "ruins", "garden", "gazebo", "vineyard", "railroad", "natural"):
+        return "building"
+    if has(n, "cattail", "grass", "heather", "flowers", "wildflowers", "crabgrass", "dandelion"):
+        return "bed"
+    return "statue"
+
+
+# Room a landmark needs above its anchor, from its half-width R: the top of
+# its highest part lies at least a pixel below the frame's top edge. Hl, the
+# height the drawers give a landmark, is the room above the anchor less 2.
+ROOM_ABOVE = {
+    "pool": lambda r: 0.627 * r + 1,             # the rim's ellipse, 0.527 R high, 0.1 R up
+    "rock": lambda r: 0.95 * r + 1,              # the upper stone, 0.5 R up and 0.45 R high
+    "blimp": lambda r: 1.28 * r - 2,             # the hull at 0.75 Hl, 0.32 R high
+    "hotair": lambda r: 4 * r - 2,               # the envelope at 0.75 Hl + 0.3 R, 0.7 R high
+    "copter": lambda r: r - 2,                   # the rotor at 0.75 Hl + 0.25 R
+    "windmill": lambda r: (0.7 * r + 0.6) / 0.3,  # vanes of 0.7 R round a hub at 0.7 Hl
+    # The head (0.24 R at 0.86 Hl) inside the frame, and the body (0.27 R
+    # from 0.3 Hl) standing on its plinth rather than hanging below it.
+    "statue": lambda r: max((0.24 * r - 0.72) / 0.14, 0.9 * r + 3),
+}
+# Room a drawing needs below its anchor, from R.
+ROOM_BELOW = {
+    "pool": lambda r: 0.427 * r + 1,
+    "rock": lambda r: 0.427 * r + 1,
+    "pyramid": lambda r: 0.31 * r + 1,           # the near corner of the base
+    "bed": lambda r: 0.9 * 0.558 * r + 1,        # the bed's ellipse
+}
+
+
+def footprint(half):
+    """Half-size of a house's footprint when the frame's width sets it."""
+    return max(0.95 * max(half, 4) / 1.42, 3)
+
+
+def narrower(w, ax, r):
+    """The frame and anchor that leave r on the nearer side of the anchor and
+    keep the difference between the two sides."""
+    diff = (w - ax) - ax
+    return 2 * r + abs(diff), r + max(-diff, 0)
+
+
+def fit_drawing(low, w, hh, views, ax, ay):
+    """A frame in which the whole drawing fits (where the drawer's rules allow
+    it): more room above the anchor, up to TALLEST, then a narrower frame; more
+    room below it. The anchor keeps its place in the drawing."""
+    kind = recipe(low)
+    n = stem_of(low)
+    if kind in ROOM_ABOVE:
+        need = ROOM_ABOVE[kind]
+        r = max(min(ax, w - ax), 3)
+        grow = min(math.ceil(need(r)) - ay, TALLEST - hh)
+        if grow > 0:
+            ay, hh = ay + grow, hh + grow
+        while r > 3 and ay < need(r):
+            r -= 1
+        if r < min(ax, w - ax):
+            w, ax = narrower(w, ax, r)
+    if kind in ROOM_BELOW:
+        hh = max(hh, ay + math.ceil(ROOM_BELOW[kind](max(min(ax, w - ax), 3))))
+    if kind in ("building", "windmill", "slab"):
+        # The footprint's near corner lies 0.8768 L below the anchor, and L is
+        # the smaller of what the frame's width and its depth allow: where the
+        # depth sets it, the corner is cut. Keep the house's size, narrow the
+        # frame until its width sets L, and give the corner room below.
+        depth_size = 1.05 * max(hh - ay, 2) / 0.8804
+        r = min(ax, w - ax)
+        while r > 4 and footprint(r) > depth_size:
+            r -= 1
+        if r < min(ax, w - ax):
+            w, ax = narrower(w, ax, r)
+        half_size = footprint(min(ax, w - ax))
+        hh = max(hh, ay + math.ceil(0.8768 * half_size + 1))
+        if kind == "building" and has(n, *TOWER_WORDS):
+            # A tower's spire rises (1 + 1.3 rf) times the house height above
+            # the ground, 0.55 L from the middle, which the views turn up to
+            # 0.341 L towards the top (with eight views; 0.241 L with four).
+            rf = 0.25 if has(n, "castle", "church", "chapel") else 0.38
+            k = 0.92 * (1 + 1.3 * rf)
+            turn = {8: -0.341, 4: -0.2411}.get(views, 0.2411) * half_size
+            top = math.floor((0.8804 * k * half_size + turn - 1) / (k - 1))
+            if ay > top:
+                hh, ay = hh - (ay - top), top
+    if kind == "flag":
+        w = max(w, ax + 14)                       # cloth of at most 12 pixels right of the pole
+    if kind == "person" and (has(n, "swing") or has(n, "pitch") and not has(n, "address")):
+        if min(ax, w - ax) < 19:                  # the club sweeps 18 pixels round the figure
+            ax = max(ax, 19)
+            w = max(w, ax + 19)
+    if kind == "palm":
+        # Fronds of 0.35 H droop from a top leaning 0.12 H to the right.
+        tall = max(ay - 2, 4)
+        ax = max(ax, math.ceil(0.2475 * tall + 2))
+        w = max(w, ax + math.ceil(0.4875 * tall + 2))
+    if kind == "animal" and "elk" in n:
+        # Antlers rise 1.25 Z above the anchor; Z is half the width once the
+        # room above is at least 0.56 of it.
+        need = math.ceil(0.6264 * w + 1)
+        if ay < need:
+            hh, ay = hh + need - ay, need
+    if kind == "waterfall" and "tall" not in n:
+        # A sheet sloping 0.6 across a half-width of w/2 - 6, up to 14 pixels
+        # above the anchor.
+        f = max(0.5 * w - 6, 4)
+        need = math.ceil(0.6 * f + 15.1)
+        if ay < need:
+            hh, ay = hh + need - ay, need
+        hh = max(hh, ay + math.ceil(0.6 * f + 0.1))
+    return w, hh, ax, ay
+
+
+def fit_shadow(low, w, hh, ax, ay):
+    """Room for a ground shadow: an ellipse of 0.85 times the half-width,
+    set off to the right and down, in the frame of the animation it lies
+    under (with the anchor moved to the narrower side, the same size)."""
+    n = stem_of(low)
+    if has(n, "anim", "flag", "reflect", "ripple") or has(low, "/male/", "/female/", "/celebs/", "/employee/",
+                                                           "/animals/"):
+        return w, hh, ax, ay
+    half = min(ax, w - ax)
+    rx = max(0.85 * half, 2)
+    ry = 0.45 * rx
+    right, bottom = ax + 1.35 * rx, ay + 1.2 * ry
+    if right > w - 1.5:
+        ax = half
+        w = math.ceil(half + 1.35 * rx + 1.5)
+    if bottom > hh - 1.5:
+        hh = math.ceil(bottom + 1.5)
+    return w, hh, ax, ay
+
+
 def sprite_line(name):
     """Geometry of one animation: plausible for its folder, varied by the name."""
     low = name.lower()
@@ -264,6 +463,11 @@ def sprite_line(name):
     if low.startswith("flics/flowers/"):
         # A bed is an ellipse centred on the anchor: keep all of it in the frame.
         ax, ay = w // 2, hh - 2 - w * 26 // 100
+    if views != 0:
+        # A shadow takes its animation's frame, so that it lies under it.
+        w, hh, ax, ay = fit_drawing(base.lower(), w, hh, views, ax, ay)
+        if shadow:
+            w, hh, ax, ay = fit_shadow(low, w, hh, ax, ay)
     cx, cy = 240 - ax, 240 - ay
     mask = (1 << views) - 1
     speed = max(1, ms * 7 // 100)

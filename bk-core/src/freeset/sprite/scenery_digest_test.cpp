@@ -63,9 +63,9 @@ TEST(SceneryDigest, SameBytesTwiceAndAcrossBuilds) {
   // Taken from a Release build; a Debug or sanitiser build must agree.
   const std::map<std::string, std::pair<std::size_t, std::uint64_t>> expected = {
       {"animals", {7, 0xd61df16496010f72ull}},     {"trees", {13, 0x0e08c3b2f1c70619ull}},
-      {"water", {12, 0x1b8aa2e06615b544ull}},      {"buildings", {111, 0x3a6d98f56dcba07eull}},
-      {"landmarks", {30, 0x0255540c923508a0ull}},  {"bridges", {10, 0xf17763ab9fd55109ull}},
-      {"flowers", {20, 0x0327c3957d3e9a1aull}},
+      {"water", {12, 0x9fef11b3e3759079ull}},      {"buildings", {111, 0xce97bd4d711dd501ull}},
+      {"landmarks", {30, 0x690c150c42af7c23ull}},  {"bridges", {10, 0xf17763ab9fd55109ull}},
+      {"flowers", {20, 0x154e9c282b630e5dull}},
   };
   EXPECT_EQ(first.size(), expected.size());
   for (const auto& [group, want] : expected) {

@@ -61,8 +61,8 @@ TEST(SpriteDigest, SameBytesTwiceAndAcrossBuilds) {
   // Taken from a Release build; a Debug or sanitiser build must agree.
   EXPECT_EQ(first["people"].files, 98u);
   EXPECT_EQ(first["shadows"].files, 601u);
-  EXPECT_EQ(first["people"].h, 0x5d3691c5bb4293d5ull) << std::hex << first["people"].h;
-  EXPECT_EQ(first["shadows"].h, 0x6fb8463f67a0ae54ull) << std::hex << first["shadows"].h;
+  EXPECT_EQ(first["people"].h, 0x3edfcfcaffc5b33bull) << std::hex << first["people"].h;
+  EXPECT_EQ(first["shadows"].h, 0xe4c3e82fbd0c4429ull) << std::hex << first["shadows"].h;
   EXPECT_EQ(first["sheets"].h, 0xa9bcfc35c4e584e5ull) << std::hex << first["sheets"].h;
   EXPECT_EQ(first["bodies"].h, 0x04ff723128619d6cull) << std::hex << first["bodies"].h;
 }

@@ -1,0 +1,155 @@
+// Every sprite of the manifest fits its frame: no drawn pixel on the frame's
+// top row or its side columns, so that nothing a player sees is cut straight
+// by the frame. The exceptions are drawings whose own rules reach past the
+// room the frame gives them; each is listed with its reason.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+
+#include "codecs/flc.h"
+#include "freeset/manifest.h"
+#include "freeset/sprite/drawers.h"
+#include "freeset/sprite/sprite.h"
+#include "freeset/util.h"
+
+using namespace bk_core;
+using namespace bk_core::freeset;
+
+namespace {
+
+// The sanitised build looks at every third sprite, to stay quick.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr std::size_t kEvery = 3;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr std::size_t kEvery = 3;
+#else
+constexpr std::size_t kEvery = 1;
+#endif
+#else
+constexpr std::size_t kEvery = 1;
+#endif
+
+bool has(std::string_view s, std::initializer_list<std::string_view> words) {
+  for (auto w : words)
+    if (s.find(w) != std::string_view::npos) return true;
+  return false;
+}
+
+std::string_view stem_of(std::string_view path) {
+  const auto slash = path.rfind('/');
+  std::string_view stem = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  while (stem.ends_with(".flc")) stem.remove_suffix(4);
+  return stem;
+}
+
+// The landmark drawer's recipe for a stem, in the order the drawer tries them.
+std::string_view landmark_recipe(std::string_view n) {
+  if (has(n, {"pond", "koi", "hotspring", "tarpit", "oasis", "rock", "boulder", "skull", "stone", "gold"})) return "rock";
+  if (has(n, {"tower", "wtow", "lighthouse", "radio"})) return has(n, {"radio"}) ? "radio" : "tower";
+  if (has(n, {"blimp", "hotair", "copter"})) return "aircraft";
+  if (has(n, {"sail", "boat"})) return "boat";
+  if (has(n, {"windmill", "wmill", "pump"})) return "house";
+  if (has(n, {"pyramid", "volcano"})) return has(n, {"pyramid"}) ? "pyramid" : "volcano";
+  if (has(n, {"chapel", "barn", "house", "pagoda", "ruins", "garden", "gazebo", "vineyard", "railroad", "natural"}))
+    return "house";
+  return "other";
+}
+
+// What is drawn for a path, as far as the exceptions below need to know.
+std::string_view recipe(std::string_view path) {
+  const std::string_view drawer = sprite::drawer_of(path), n = stem_of(path);
+  if (drawer == "landmark") return landmark_recipe(n);
+  if (drawer == "building" || (drawer == "flowers" && has(n, {"gazebo", "topiary"})) ||
+      (drawer == "flag" && has(n, {"tv"})))
+    return "house";
+  return drawer;
+}
+
+struct Edges {
+  bool top = false, left = false, right = false;
+};
+
+struct Exception {
+  std::string_view recipe;
+  bool top, sides;
+  const char* why;
+};
+
+const Exception kExceptions[] = {
+    {"house", false, true,
+     "a house's footprint takes 0.95 of the room beside the anchor, and its eaves stand 1.08 times as far out: "
+     "the roof's corner reaches past the nearer side of any frame that leaves the footprint's near corner room "
+     "below"},
+    {"tower", true, false,
+     "a tower's lamp is centred 2 pixels below the top of the room above the anchor, with a radius of 0.3 of the "
+     "tower's foot, so any tower more than 6 pixels wide reaches the top row"},
+    {"pyramid", false, true, "a pyramid's faces span exactly the room beside the anchor"},
+    {"volcano", true, true,
+     "a volcano's faces span exactly the room beside the anchor, and its summit, 2 pixels below the top of the room "
+     "above it, carries a glow 0.05 of its half-width high"},
+    {"tree", true, false,
+     "a tree's height is the room above its anchor less 2 pixels, and a conifer's top tier, a cactus's or joshua "
+     "tree's head and the highest lobe of a crown reach up to 2.5% past it"},
+};
+
+Edges allowed(std::string_view path) {
+  const std::string_view r = recipe(path);
+  for (const auto& e : kExceptions)
+    if (e.recipe == r) return {e.top, e.sides, e.sides};
+  return {};
+}
+
+// The edges of the frame that any frame of the animation draws on.
+Edges touched(const flc::Flc& f) {
+  Edges t;
+  const std::uint32_t w = f.width, h = f.height;
+  for (const auto& fr : f.frames) {
+    if (w == 0 || h == 0) break;
+    for (std::uint32_t x = 0; x < w; ++x) t.top |= fr.pixels[x] != 255;
+    for (std::uint32_t y = 0; y < h; ++y) {
+      t.left |= fr.pixels[static_cast<std::size_t>(y) * w] != 255;
+      t.right |= fr.pixels[static_cast<std::size_t>(y) * w + w - 1] != 255;
+    }
+  }
+  return t;
+}
+
+}  // namespace
+
+TEST(SpriteFrames, EveryDrawingFitsItsFrame) {
+  std::size_t n = 0, checked = 0;
+  for (const auto& e : manifest().entries) {
+    const auto* a = std::get_if<Anim>(&e.item);
+    if (!a || n++ % kEvery) continue;
+    const std::string path = util::lower(e.name);
+    const auto f = flc::decode_flc(*sprite::flc(path, *a));
+    ASSERT_TRUE(f) << path << ": " << f.error();
+    const Edges t = touched(*f), ok = allowed(path);
+    EXPECT_FALSE(t.top && !ok.top) << path << " draws on the frame's top row";
+    EXPECT_FALSE(t.left && !ok.left) << path << " draws on the frame's left column";
+    EXPECT_FALSE(t.right && !ok.right) << path << " draws on the frame's right column";
+    ++checked;
+  }
+  EXPECT_EQ(n, 1893u);
+  EXPECT_EQ(checked, (n + kEvery - 1) / kEvery);
+}
+
+// The check itself: a drawing that is known to reach an edge is caught.
+TEST(SpriteFrames, EdgesOfADrawingThatOverflows) {
+  Anim a;
+  a.w = 40, a.h = 20, a.views = 1, a.frames = 1, a.cx = 240 - 20, a.cy = 240 - 17;
+  // A statue 40 wide and 20 high: its head, 0.24 of 20 wide, reaches far
+  // above the 15 pixels the frame leaves it.
+  const auto f = flc::decode_flc(*sprite::flc("flics/landmarks/obelisk.flc", a));
+  ASSERT_TRUE(f);
+  EXPECT_TRUE(touched(*f).top);
+  EXPECT_FALSE(allowed("flics/landmarks/obelisk.flc").top);
+  // The same statue in a frame tall enough for it.
+  a.h = 60, a.cy = 240 - 57;
+  const auto g = flc::decode_flc(*sprite::flc("flics/landmarks/obelisk.flc", a));
+  ASSERT_TRUE(g);
+  const Edges t = touched(*g);
+  EXPECT_FALSE(t.top || t.left || t.right);
+}
