@@ -1,7 +1,8 @@
 // Every sprite of the manifest fits its frame: no drawn pixel on the frame's
-// top row or its side columns, so that nothing a player sees is cut straight
-// by the frame. The exceptions are drawings whose own rules reach past the
-// room the frame gives them; each is listed with its reason.
+// top row, its side columns or its bottom row, so that nothing a player sees
+// is cut straight by the frame. The exceptions are drawings whose own rules
+// reach past the room the frame gives them, and figures, animals, trees and
+// water that stand near the bottom edge; each is listed with its reason.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -60,6 +61,8 @@ std::string_view landmark_recipe(std::string_view n) {
 // What is drawn for a path, as far as the exceptions below need to know.
 std::string_view recipe(std::string_view path) {
   const std::string_view drawer = sprite::drawer_of(path), n = stem_of(path);
+  if (drawer == "shadow")
+    return has(path, {"/male/", "/female/", "/celebs/", "/employee/", "/animals/"}) ? "figure shadow" : "shadow";
   if (drawer == "landmark") return landmark_recipe(n);
   if (drawer == "building" || (drawer == "flowers" && has(n, {"gazebo", "topiary"})) ||
       (drawer == "flag" && has(n, {"tv"})))
@@ -68,36 +71,43 @@ std::string_view recipe(std::string_view path) {
 }
 
 struct Edges {
-  bool top = false, left = false, right = false;
+  bool top = false, left = false, right = false, bottom = false;
 };
 
 struct Exception {
   std::string_view recipe;
-  bool top, sides;
+  bool top, sides, bottom;
   const char* why;
 };
 
 const Exception kExceptions[] = {
-    {"house", false, true,
+    {"house", false, true, false,
      "a house's footprint takes 0.95 of the room beside the anchor, and its eaves stand 1.08 times as far out: "
      "the roof's corner reaches past the nearer side of any frame that leaves the footprint's near corner room "
      "below"},
-    {"tower", true, false,
-     "a tower's lamp is centred 2 pixels below the top of the room above the anchor, with a radius of 0.3 of the "
-     "tower's foot, so any tower more than 6 pixels wide reaches the top row"},
-    {"pyramid", false, true, "a pyramid's faces span exactly the room beside the anchor"},
-    {"volcano", true, true,
+    {"tower", true, false, false,
+     "a tower's lamp is centred 2 pixels below the top of the room above the anchor and reaches half the foot's "
+     "half-width above that, so any tower whose foot is more than 6 pixels wide reaches the top row"},
+    {"pyramid", false, true, false, "a pyramid's faces span exactly the room beside the anchor"},
+    {"volcano", true, true, false,
      "a volcano's faces span exactly the room beside the anchor, and its summit, 2 pixels below the top of the room "
      "above it, carries a glow 0.05 of its half-width high"},
-    {"tree", true, false,
+    {"tree", true, false, true,
      "a tree's height is the room above its anchor less 2 pixels, and a conifer's top tier, a cactus's or joshua "
-     "tree's head and the highest lobe of a crown reach up to 2.5% past it"},
+     "tree's head and the highest lobe of a crown reach up to 2.5% past it; its trunk stands 3 to 6 pixels above "
+     "the bottom edge"},
+    {"person", false, false, true, "a figure stands 3 to 6 pixels above the bottom edge, and its feet step below"},
+    {"animal", false, false, true, "an animal stands 3 to 6 pixels above the bottom edge, and its feet step below"},
+    {"figure shadow", false, false, true, "the shadow of a figure or animal lies under its feet"},
+    {"water_fx", false, false, true,
+     "water animations sit on the bottom edge: jets and spray pools are anchored 2 pixels above it, and rings "
+     "spread round an anchor 3 to 6 pixels above it"},
 };
 
 Edges allowed(std::string_view path) {
   const std::string_view r = recipe(path);
   for (const auto& e : kExceptions)
-    if (e.recipe == r) return {e.top, e.sides, e.sides};
+    if (e.recipe == r) return {e.top, e.sides, e.sides, e.bottom};
   return {};
 }
 
@@ -107,7 +117,10 @@ Edges touched(const flc::Flc& f) {
   const std::uint32_t w = f.width, h = f.height;
   for (const auto& fr : f.frames) {
     if (w == 0 || h == 0) break;
-    for (std::uint32_t x = 0; x < w; ++x) t.top |= fr.pixels[x] != 255;
+    for (std::uint32_t x = 0; x < w; ++x) {
+      t.top |= fr.pixels[x] != 255;
+      t.bottom |= fr.pixels[static_cast<std::size_t>(h - 1) * w + x] != 255;
+    }
     for (std::uint32_t y = 0; y < h; ++y) {
       t.left |= fr.pixels[static_cast<std::size_t>(y) * w] != 255;
       t.right |= fr.pixels[static_cast<std::size_t>(y) * w + w - 1] != 255;
@@ -130,6 +143,7 @@ TEST(SpriteFrames, EveryDrawingFitsItsFrame) {
     EXPECT_FALSE(t.top && !ok.top) << path << " draws on the frame's top row";
     EXPECT_FALSE(t.left && !ok.left) << path << " draws on the frame's left column";
     EXPECT_FALSE(t.right && !ok.right) << path << " draws on the frame's right column";
+    EXPECT_FALSE(t.bottom && !ok.bottom) << path << " draws on the frame's bottom row";
     ++checked;
   }
   EXPECT_EQ(n, 1893u);
@@ -151,5 +165,5 @@ TEST(SpriteFrames, EdgesOfADrawingThatOverflows) {
   const auto g = flc::decode_flc(*sprite::flc("flics/landmarks/obelisk.flc", a));
   ASSERT_TRUE(g);
   const Edges t = touched(*g);
-  EXPECT_FALSE(t.top || t.left || t.right);
+  EXPECT_FALSE(t.top || t.left || t.right || t.bottom);
 }
