@@ -135,7 +135,7 @@ void Canvas::blend(std::size_t index, const Colour& col, float coverage) {
   Colour& p = px[index];
   const float a = (1.0f - c) * p[3] + c;
   if (!(a > 0.0f)) return;
-  for (int k = 0; k < 3; ++k) p[k] = ((1.0f - c) * (p[3] * p[k]) + c * col[k]) / a;
+  for (int k = 0; k < 3; ++k) p[k] = ((1.0f - c) * p[3] * p[k] + c * col[k]) / a;
   p[3] = a;
 }
 

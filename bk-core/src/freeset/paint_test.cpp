@@ -76,6 +76,15 @@ TEST(Canvas, RoundRectEllipseAndLine) {
   EXPECT_EQ(alpha(dot, 15, 10), 0.0f);
 }
 
+TEST(Canvas, BlendInTheWrittenOrder) {
+  // ((1 - c) A) old, not (1 - c) (A old): the two differ in the last bit here.
+  auto c = Canvas::make(1, 1);
+  c.px[0] = {3.0f, 3.0f, 3.0f, 0.05f};
+  c.blend(0, Colour{0.0f, 0.0f, 0.0f, 1.0f}, 0.1f);
+  EXPECT_EQ(c.px[0][0], 0.931034446f);
+  EXPECT_EQ(c.px[0][3], 0.145f);
+}
+
 TEST(Canvas, PolygonsAndDistance) {
   const Pt square[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
   EXPECT_EQ(sd_poly(square, 0.5f, 0.5f), -0.5f);
