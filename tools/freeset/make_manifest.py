@@ -731,8 +731,9 @@ def comp(x, y, w, h, shape, style):
     return "  %d %d %d %d %s %s" % (x, y, w, h, shape, style)
 
 
-def grid_comps(name, w, h, n):
-    """n plausible widgets inside a w x h picture: rows of buttons and plates."""
+def grid_comps(name, w, h, n, top=0):
+    """n plausible widgets inside a w x h area from row `top` down: rows of
+    buttons and plates, each inside its own cell."""
     out = []
     if n == 0:
         return out
@@ -743,20 +744,34 @@ def grid_comps(name, w, h, n):
         r, c = divmod(i, cols)
         bw = max(4, cw - 4 - fnv(name + str(i)) % max(1, cw // 4))
         bh = max(4, ch - 4 - fnv(name + "h" + str(i)) % max(1, ch // 4))
-        out.append(comp(c * cw + 2, r * ch + 2, bw, bh, pick(name, "s%d" % i, SHAPES),
+        out.append(comp(c * cw + 2, top + r * ch + 2, bw, bh, pick(name, "s%d" % i, SHAPES),
                         pick(name, "t%d" % i, STYLES)))
     return out
+
+
+# The six plates of the title menu and the centres of the four blue
+# difficulty medallions, where the drawers put them.
+TITLE_PLATES = [(40, 25, 325, 120), (415, 40, 360, 135), (12, 395, 285, 100), (508, 380, 270, 95),
+                (285, 478, 285, 105), (718, 528, 64, 64)]
+BLUE_MEDALLIONS = [(242, 82), (203, 217), (210, 371), (252, 506)]
 
 
 def special_comps(low):
     """Components that the special screens read."""
     file = low.rsplit("/", 1)[-1]
     if file == "titleunsel.pcx" or file == "titlemo.pcx":
-        return [comp(300, 180 + 62 * i, 200, 48, "R", "b2") for i in range(6)]
+        # One round button in the middle of each of the six plates of the
+        # title menu, sized to sit inside the lit plate's cream face.
+        out = []
+        for x, y, w, h in TITLE_PLATES:
+            side = h - 40 if h > 64 else h - 8
+            out.append(comp(x + (w - side) // 2, y + (h - side) // 2, side, side, "O", "b2"))
+        return out
     if file == "titleseldiffunsel.pcx":
-        return [comp(106, 72, 181, 49, "R", "b1"), comp(521, 57, 182, 49, "R", "b1"),
-                comp(116, 318, 181, 49, "O", "b"), comp(513, 320, 181, 49, "O", "b"),
-                comp(300, 540, 200, 40, "R", "w2"), comp(10, 560, 100, 30, "E", "b")]
+        # A plate just right of each of the four blue medallions, level with it.
+        plates = [comp(cx + 50, cy - 24, 181, 49, shape, style)
+                  for (cx, cy), shape, style in zip(BLUE_MEDALLIONS, "RROO", ("b1", "b1", "b", "b"))]
+        return plates + [comp(300, 540, 200, 40, "R", "w2"), comp(10, 560, 100, 30, "E", "b")]
     if file == "titleseldiffmo.pcx":
         return [comp(106, 72, 181, 49, "E", "g2"), comp(521, 57, 182, 49, "E", "g2"),
                 comp(116, 318, 181, 49, "E", "g2"), comp(513, 320, 181, 49, "E", "g2")]
@@ -778,13 +793,17 @@ def special_comps(low):
         out += [comp(5, 5, 10, 10, "O", "r"), comp(700, 500, 40, 11, "R", "g")]
         return out
     if "terrainbuttons" in file:
+        # The drawer reads a grid button's look and item from its column and
+        # row ((x + 4) / 62, (y + 4) / 54) and a tree button's look from
+        # (x - 500) / 80: the pieces keep to those cells, two pixels in from the
+        # picture's edges so that the frames' tips are not cut.
         out = []
         for row in range(7):
             for col in range(8):
-                out.append(comp(62 * col, 54 * row, 58, 50, "R", "b1"))
+                out.append(comp(62 * col + 2, 54 * row + 2, 58, 50, "R", "b1"))
         for kind in range(3):
             for state in range(4):
-                out.append(comp(500 + 80 * state, 150 * kind + 10, 74, 120, "R", "g1"))
+                out.append(comp(502 + 80 * state, 150 * kind + 10, 56, 120, "R", "g1"))
         out.append(comp(10, 420, 20, 20, "O", "w"))
         return out
     if file == "holemark.pcx":
@@ -795,11 +814,12 @@ def special_comps(low):
 
 
 def stack_comps(name, w, h, n):
-    """Info screens: full-width bars that stack into trays, then widgets."""
+    """Info screens: full-width bars that stack into trays, a dark bar under
+    them, then widgets in the room below it."""
     out = [comp(0, 129, 799, 17, "R", "b"), comp(0, 169, 799, 17, "R", "b"),
            comp(0, 200, 799, 40, "R", "s"), comp(0, 240, 799, 40, "R", "s"), comp(0, 280, 799, 40, "R", "s")]
     out += [comp(20, 340, 760, 24, "R", "k")]
-    out += grid_comps(name, w, 200, n - len(out))
+    out += grid_comps(name, w, h - 376, n - len(out), top=372)
     return out[:n]
 
 

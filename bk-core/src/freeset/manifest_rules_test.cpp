@@ -4,6 +4,7 @@
 // per rule must all be above zero.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -203,6 +204,54 @@ TEST(ManifestRules, PicturesReachEverySpecialScreen) {
     if (util::lower(e.name) == "interface/titleunsel.pcx") {
       EXPECT_EQ(std::get<Picture>(e.item).comps.size(), 6u);
     }
+}
+
+TEST(ManifestRules, PiecesOfTheSpecialScreensLineUp) {
+  // The six plates of the title menu, where the drawer puts them: each holds
+  // the centre of a component of its own (wider than 20), which places the
+  // plate's round button; a plate without one shows its button on its rim.
+  struct Plate {
+    float x, y, w, h;
+  };
+  const Plate plates[] = {{40, 25, 325, 120}, {415, 40, 360, 135}, {12, 395, 285, 100},
+                          {508, 380, 270, 95}, {285, 478, 285, 105}, {718, 528, 64, 64}};
+  int titles = 0, sheets = 0;
+  for (const auto& e : manifest().entries) {
+    const std::string path = util::lower(e.name);
+    const auto* p = std::get_if<Picture>(&e.item);
+    if (!p) continue;
+    if (path == "interface/titleunsel.pcx" || path == "interface/titlemo.pcx") {
+      ++titles;
+      for (const Plate& r : plates) {
+        int held = 0;
+        for (const Comp& k : p->comps) {
+          const float cx = k.x + k.w / 2.0f, cy = k.y + k.h / 2.0f;
+          held += k.w > 20.0f && r.x <= cx && cx < r.x + r.w && r.y <= cy && cy < r.y + r.h;
+        }
+        EXPECT_EQ(held, 1) << e.name << " plate at " << r.x << "," << r.y;
+      }
+    }
+    if (has(path, {"terrainbuttons"})) {
+      // Every look of every grid button and tree button once, by the cells
+      // from which the drawer reads them.
+      ++sheets;
+      std::set<std::pair<std::uint32_t, std::uint32_t>> grid, trees;
+      for (const Comp& k : p->comps) {
+        if (k.w > 30.0f && k.x < 500.0f && k.y < 400.0f) {
+          const auto col = util::sat<std::uint32_t>((k.x + 4.0f) / 62.0f);
+          const auto row = util::sat<std::uint32_t>((k.y + 4.0f) / 54.0f);
+          grid.insert({col / 4 + 2 * row, col % 4});
+        } else if (k.w > 30.0f && k.x >= 500.0f) {
+          trees.insert({std::min(util::sat<std::uint32_t>(k.y / 150.0f), 2u),
+                        std::min(util::sat<std::uint32_t>((k.x - 500.0f) / 80.0f), 3u)});
+        }
+      }
+      EXPECT_EQ(grid.size(), 56u) << e.name;
+      EXPECT_EQ(trees.size(), 12u) << e.name;
+    }
+  }
+  EXPECT_EQ(titles, 2);
+  EXPECT_EQ(sheets, 4);
 }
 
 TEST(ManifestRules, PaletteSheetsSplitAsTheRulesSay) {

@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "freeset/ui/widgets.h"
 #include "testing/run.h"
 #include "text.h"
 
@@ -211,6 +212,60 @@ TEST(Manifest, AlphaSheetsAndGeometry) {
   EXPECT_EQ(orphans, std::vector<std::string>{"Interface/ChooseAlphaButtons_A.pcx"});
   EXPECT_EQ(odd_masks, 6);
   EXPECT_EQ(m.map.count("gfx/interface/choosealphabuttons_a.png"), 0u);
+}
+
+// Every component of an interface picture lies inside the picture, and no
+// two components of one picture overlap unless one holds the other. Holding:
+// a plate or tray may carry smaller pieces on its face. The holder comes
+// first (it is drawn underneath), holds the other wholly and at least 3 pixels
+// in from its edge (clear of its dark rim and light ring), and is not a bar of
+// a stack (stacked bars are the rows of one column, not trays). An alpha sheet
+// measures as its picture, so that picture's components lie inside it too.
+TEST(Manifest, ComponentsInsideTheirPictureAndApart) {
+  const Manifest& m = manifest();
+  auto inside = [](const Comp& c, std::uint32_t w, std::uint32_t h) {
+    return c.x >= 0.0f && c.y >= 0.0f && c.x + c.w <= static_cast<float>(w) && c.y + c.h <= static_cast<float>(h);
+  };
+  auto overlap = [](const Comp& a, const Comp& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+  };
+  auto holds = [](const Comp& outer, const Comp& inner) {
+    constexpr float kRim = 3.0f;
+    return inner.x >= outer.x + kRim && inner.y >= outer.y + kRim && inner.x + inner.w <= outer.x + outer.w - kRim &&
+           inner.y + inner.h <= outer.y + outer.h - kRim;
+  };
+  auto where = [](const Entry& e, const Comp& c) {
+    std::ostringstream o;
+    o << e.name << ": " << c.x << " " << c.y << " " << c.w << " " << c.h;
+    return o.str();
+  };
+  std::vector<std::string> outside, overlapping;
+  std::size_t pictures = 0, sheets = 0;
+  for (const Entry& e : m.entries) {
+    if (const auto* a = std::get_if<AlphaSheet>(&e.item); a && a->base) {
+      ++sheets;
+      for (const Comp& c : std::get<Picture>(m.entries[*a->base].item).comps)
+        if (!inside(c, a->w, a->h)) outside.push_back("alpha sheet " + where(e, c));
+    }
+    const auto* p = std::get_if<Picture>(&e.item);
+    if (!p) continue;
+    ++pictures;
+    std::vector<ui::Stack> st(p->comps.size(), 0);
+    if (lower(e.name).find("infoscreens/") != std::string::npos) st = ui::stacks(p->comps);
+    for (std::size_t i = 0; i < p->comps.size(); ++i) {
+      const Comp& a = p->comps[i];
+      if (!inside(a, p->w, p->h)) outside.push_back(where(e, a));
+      for (std::size_t j = i + 1; j < p->comps.size(); ++j) {
+        const Comp& b = p->comps[j];
+        if (overlap(a, b) && !(st[i] == 0 && holds(a, b))) overlapping.push_back(where(e, a) + " and " + where(e, b));
+      }
+    }
+  }
+  EXPECT_EQ(pictures, 124u);
+  EXPECT_EQ(sheets, 30u);
+  auto first = [](const std::vector<std::string>& v) { return v.empty() ? std::string() : v.front(); };
+  EXPECT_TRUE(outside.empty()) << outside.size() << " outside, first " << first(outside);
+  EXPECT_TRUE(overlapping.empty()) << overlapping.size() << " overlapping, first " << first(overlapping);
 }
 
 TEST(Manifest, MapAndPackPaths) {

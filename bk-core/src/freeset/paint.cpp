@@ -135,7 +135,7 @@ void Canvas::blend(std::size_t index, const Colour& col, float coverage) {
   Colour& p = px[index];
   const float a = (1.0f - c) * p[3] + c;
   if (!(a > 0.0f)) return;
-  for (int k = 0; k < 3; ++k) p[k] = ((1.0f - c) * (p[3] * p[k]) + c * col[k]) / a;
+  for (int k = 0; k < 3; ++k) p[k] = ((1.0f - c) * p[3] * p[k] + c * col[k]) / a;
   p[3] = a;
 }
 
@@ -157,16 +157,8 @@ void Canvas::round_rect(float x, float y, float rw, float rh, float r, const Col
 void Canvas::rect(float x, float y, float rw, float rh, const Colour& c) { round_rect(x, y, rw, rh, 0.0f, c); }
 
 void Canvas::ellipse(float cx, float cy, float rx, float ry, const Colour& c) {
-  const float ex = std::max(rx, 0.01f), ey = std::max(ry, 0.01f);
   fill(cx - rx, cy - ry, cx + rx, cy + ry,
-       [&](float px_, float py_) {
-         const float X = (px_ - cx) / ex, Y = (py_ - cy) / ey;
-         const float k0 = std::sqrt(X * X + Y * Y);
-         const float X2 = X / ex, Y2 = Y / ey;
-         const float k1 = std::sqrt(X2 * X2 + Y2 * Y2);
-         const float d = k0 * (k0 - 1.0f) / std::max(k1, 0.0001f);
-         return clamp01(0.5f - d);
-       },
+       [&](float px_, float py_) { return clamp01(0.5f - sd_ellipse(cx, cy, rx, ry, px_, py_)); },
        [&](float, float) { return c; });
 }
 

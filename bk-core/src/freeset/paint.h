@@ -4,6 +4,7 @@
 // pictures, the signed distance to a polygon and a tileable value noise.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
@@ -68,6 +69,21 @@ struct Canvas {
 
 // Signed distance from (x, y) to a polygon's outline, negative inside (even-odd).
 float sd_poly(std::span<const Pt> points, float x, float y);
+
+// Approximate signed distance from (x, y) to the axis-aligned ellipse of
+// centre (cx, cy) and radii (rx, ry), negative inside: exact on the outline,
+// about right near it. Radii below 0.01 count as 0.01.
+inline float sd_ellipse(float cx, float cy, float rx, float ry, float x, float y) {
+  const float ex = std::max(rx, 0.01f), ey = std::max(ry, 0.01f);
+  const float X = (x - cx) / ex, Y = (y - cy) / ey;
+  const float k0 = std::sqrt(X * X + Y * Y);
+  // The formula gives 0 at the very centre, which would paint that one pixel
+  // as the outline; take the inside value it tends to there instead.
+  if (k0 == 0.0f) return -std::min(ex, ey);
+  const float X2 = X / ex, Y2 = Y / ey;
+  const float k1 = std::sqrt(X2 * X2 + Y2 * Y2);
+  return k0 * (k0 - 1.0f) / std::max(k1, 0.0001f);
+}
 
 // Hashed value noise on a lattice of the given cell size, repeating every
 // `period` cells when period is at least 1; a value in 0..1.

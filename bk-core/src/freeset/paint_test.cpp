@@ -76,6 +76,37 @@ TEST(Canvas, RoundRectEllipseAndLine) {
   EXPECT_EQ(alpha(dot, 15, 10), 0.0f);
 }
 
+TEST(Canvas, BlendInTheWrittenOrder) {
+  // ((1 - c) A) old, not (1 - c) (A old): the two differ in the last bit here.
+  auto c = Canvas::make(1, 1);
+  c.px[0] = {3.0f, 3.0f, 3.0f, 0.05f};
+  c.blend(0, Colour{0.0f, 0.0f, 0.0f, 1.0f}, 0.1f);
+  EXPECT_EQ(c.px[0][0], 0.931034446f);
+  EXPECT_EQ(c.px[0][3], 0.145f);
+}
+
+TEST(Canvas, EllipseCentreIsInside) {
+  // The distance formula gives 0 at the very centre; the centre takes the
+  // inside value it tends to instead, the smaller radius.
+  EXPECT_EQ(sd_ellipse(4.0f, 6.0f, 3.0f, 2.0f, 4.0f, 6.0f), -2.0f);
+  EXPECT_EQ(sd_ellipse(4.0f, 6.0f, 0.0f, 2.0f, 4.0f, 6.0f), -0.01f);
+  EXPECT_EQ(sd_ellipse(4.0f, 6.0f, 3.0f, 2.0f, 7.0f, 6.0f), 0.0f);
+  EXPECT_TRUE(std::isnan(sd_ellipse(4.0f, 6.0f, 3.0f, 2.0f, NAN, 6.0f)));
+
+  // An odd-sized oval has its centre on a pixel centre, an even-sized one on
+  // a pixel corner: either way the pixels around the centre are filled.
+  struct Case {
+    float cx, cy, rx, ry;
+  } cases[] = {{10.5f, 8.5f, 4.5f, 3.5f}, {10.0f, 8.0f, 4.0f, 3.0f}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.cx << " " << k.cy);
+    auto c = Canvas::make(20, 16);
+    c.ellipse(k.cx, k.cy, k.rx, k.ry, kRed);
+    for (std::size_t y = 7; y <= 9; ++y)
+      for (std::size_t x = 9; x <= 11; ++x) EXPECT_EQ(c.px[y * c.w + x], kRed) << x << "," << y;
+  }
+}
+
 TEST(Canvas, PolygonsAndDistance) {
   const Pt square[] = {{0.0f, 0.0f}, {1.0f, 0.0f}, {1.0f, 1.0f}, {0.0f, 1.0f}};
   EXPECT_EQ(sd_poly(square, 0.5f, 0.5f), -0.5f);

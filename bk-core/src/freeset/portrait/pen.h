@@ -49,15 +49,10 @@ inline float mx(float a, float b) {
   return a < b ? b : a;
 }
 
-// Approximate signed distance to the axis-aligned ellipse of centre (ex, ey)
-// and radii (rx, ry): exact on the outline, about right near it.
+// The canvas's ellipse distance with the point first: centre (ex, ey), radii
+// (rx, ry), in face units.
 inline float sd_ellipse(float x, float y, float ex, float ey, float rx, float ry) {
-  const float rxp = std::max(rx, 0.01f), ryp = std::max(ry, 0.01f);
-  const float ux = (x - ex) / rxp, uy = (y - ey) / ryp;
-  const float k0 = std::sqrt(ux * ux + uy * uy);
-  const float vx = ux / rxp, vy = uy / ryp;
-  const float k1 = std::max(std::sqrt(vx * vx + vy * vy), 0.0001f);
-  return (k0 - 1.0f) * k0 / k1;
+  return paint::sd_ellipse(ex, ey, rx, ry, x, y);
 }
 
 // Distance from (x, y) to the point (px, py).

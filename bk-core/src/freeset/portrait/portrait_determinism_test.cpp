@@ -43,8 +43,8 @@ std::uint64_t sheet(bool female) {
 TEST(PortraitDeterminism, SamePixelsEveryRunAndBuild) {
   const std::uint64_t faces = faces_of_every_kind();
   EXPECT_EQ(faces, faces_of_every_kind());
-  EXPECT_EQ(faces, 0x2346a2e9a00b2cacull) << std::hex << faces;
+  EXPECT_EQ(faces, 0x000a10b705c849f5ull) << std::hex << faces;
   const std::uint64_t men = sheet(false), women = sheet(true);
-  EXPECT_EQ(men, 0x9556095f25fca7a2ull) << std::hex << men;
-  EXPECT_EQ(women, 0x194bb4b9ff5523e7ull) << std::hex << women;
+  EXPECT_EQ(men, 0xf2fef37d829d6caeull) << std::hex << men;
+  EXPECT_EQ(women, 0xbb20efc45890161bull) << std::hex << women;
 }

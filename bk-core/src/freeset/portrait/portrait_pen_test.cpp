@@ -213,9 +213,20 @@ TEST(PortraitPen, EllipseDistance) {
   };
   // Centre (1, 2), radii (0.5, 0.25); exact on the outline, an estimate off
   // it ((k0 - 1) k0 / k1 = 1 * 2 / 4 one unit right of the outline).
-  const Case cases[] = {{1.5f, 2.0f, 0.0f}, {1.0f, 1.75f, 0.0f}, {1.0f, 2.0f, -0.0f}, {2.0f, 2.0f, 0.5f}};
+  // At the centre itself the formula's 0 is replaced by the smaller radius.
+  const Case cases[] = {{1.5f, 2.0f, 0.0f}, {1.0f, 1.75f, 0.0f}, {1.0f, 2.0f, -0.25f}, {2.0f, 2.0f, 0.5f}};
   for (const auto& k : cases) EXPECT_NEAR(sd_ellipse(k.x, k.y, 1.0f, 2.0f, 0.5f, 0.25f), k.expect, 1e-6f);
   EXPECT_LT(sd_ellipse(1.2f, 2.0f, 1.0f, 2.0f, 0.5f, 0.25f), 0.0f);
   // Radii are floored at 0.01: a zero-width ellipse still has an edge.
   EXPECT_NEAR(sd_ellipse(0.01f, 0.0f, 0.0f, 0.0f, 0.0f, 1.0f), 0.0f, 1e-6f);
+}
+
+TEST(PortraitPen, EllipseCentredOnAPixelHasNoOutlineDot) {
+  // The centre pixel of a small outlined ellipse is filled like its
+  // neighbours, not marked with the outline colour.
+  auto c = paint::Canvas::make(21, 21);
+  Pen pen(c, 10.5f, 10.5f, 1.0f);
+  pen.shape_in(Box{-3.0f, -2.0f, 3.0f, 2.0f}, [](float x, float y) { return sd_ellipse(x, y, 0.0f, 0.0f, 3.0f, 2.0f); },
+               INK, OPAQUE, std::nullopt);
+  for (std::size_t x = 9; x <= 11; ++x) EXPECT_EQ(at(c, x, 10), OPAQUE) << x;
 }

@@ -13,6 +13,7 @@ namespace bk_core::freeset::ui {
 using paint::Canvas;
 using paint::Colour;
 using paint::Pt;
+using paint::sd_ellipse;
 
 inline float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 inline float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
@@ -60,16 +61,6 @@ inline float box_sd(float x, float y, float w, float h, float r, float px, float
   const float qy = std::fabs(py - cy) + (rr - hh);
   const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
   return std::min(std::max(qx, qy), 0.0f) + std::sqrt(ox * ox + oy * oy) - rr;
-}
-
-// The approximate ellipse distance of Canvas::ellipse.
-inline float ell_sd(float cx, float cy, float rx, float ry, float px, float py) {
-  const float ex = std::max(rx, 0.01f), ey = std::max(ry, 0.01f);
-  const float X = (px - cx) / ex, Y = (py - cy) / ey;
-  const float k0 = std::sqrt(X * X + Y * Y);
-  const float X2 = X / ex, Y2 = Y / ey;
-  const float k1 = std::sqrt(X2 * X2 + Y2 * Y2);
-  return k0 * (k0 - 1.0f) / std::max(k1, 0.0001f);
 }
 
 // Named colours of the interface art.

@@ -126,7 +126,7 @@ void glyph(Canvas& canvas, std::uint8_t kind, const Colour& C, float cx, float c
     case 14: {
       const float ecy = cy - 0.45f * s, rx = 0.6f * s, ry = 0.5f * s;
       canvas.fill(cx - s, cy - s, cx + s, cy + s,
-                  [&](float px, float py) { return 0.5f - std::max(ell_sd(cx, ecy, rx, ry, px, py), py - ecy); },
+                  [&](float px, float py) { return 0.5f - std::max(sd_ellipse(cx, ecy, rx, ry, px, py), py - ecy); },
                   [&](float, float) { return C; });
       p.line(0.0f, -0.4f, 0.0f, 0.4f, L, C);
       p.rect(-0.45f, 0.4f, 0.9f, 0.3f, C);

@@ -12,7 +12,7 @@ namespace bk_core::freeset::icon {
 using ui::Canvas;
 using ui::Colour;
 using ui::clamp01;
-using ui::ell_sd;
+using ui::sd_ellipse;
 using ui::rgb;
 
 namespace {
@@ -39,14 +39,14 @@ void paint_icon(Canvas& c, std::size_t size) {
         });
   // 2: the hill, clipped to the tile.
   whole([&](float px, float py) {
-          return std::max(ell_sd(128.0f * k, 250.0f * k, 190.0f * k, 92.0f * k, px, py), tile_sd(k, px, py));
+          return std::max(sd_ellipse(128.0f * k, 250.0f * k, 190.0f * k, 92.0f * k, px, py), tile_sd(k, px, py));
         },
         [&](float, float py) {
           const float t = clamp01((py - 160.0f * k) / (90.0f * k));
           return rgb(77.7f - 34.2f * t, 151.5f - 46.5f * t, 74.1f - 33.6f * t);
         });
   // 3: the putting green.
-  whole([&](float px, float py) { return ell_sd(128.0f * k, 186.0f * k, 92.0f * k, 30.0f * k, px, py); },
+  whole([&](float px, float py) { return sd_ellipse(128.0f * k, 186.0f * k, 92.0f * k, 30.0f * k, px, py); },
         [&](float px, float) {
           const float t = clamp01((px - 40.0f * k) / (180.0f * k));
           return rgb(119.85f - 23.85f * t, 196.35f - 10.35f * t, 106.25f - 26.25f * t);
@@ -72,12 +72,12 @@ void paint_icon(Canvas& c, std::size_t size) {
           return rgb(235.0f - 50.0f * t, 50.0f - 25.0f * t, 45.0f - 15.0f * t);
         });
   // 7: the ball's shadow.
-  whole([&](float px, float py) { return ell_sd(102.0f * k, 200.0f * k, 28.6f * k, 7.0f * k, px, py); },
+  whole([&](float px, float py) { return sd_ellipse(102.0f * k, 200.0f * k, 28.6f * k, 7.0f * k, px, py); },
         [&](float, float) { return rgb(20.0f, 60.0f, 20.0f, 0.45f); });
   // 8: the ball, white at its highlight.
   const float R = 26.0f * k, bx = 96.0f * k, by = 176.0f * k;
   const float hx = bx - 0.4f * R, hy = by - 0.45f * R;
-  whole([&](float px, float py) { return ell_sd(bx, by, R, R, px, py); },
+  whole([&](float px, float py) { return sd_ellipse(bx, by, R, R, px, py); },
         [&](float px, float py) {
           const float t = clamp01(ui::dist(px, py, hx, hy) / (1.6f * R));
           return rgb(255.0f - 70.0f * t, 255.0f - 60.0f * t, 255.0f - 55.0f * t);

@@ -10,7 +10,7 @@ namespace bk_core::freeset::people {
 using ui::box_sd;
 using ui::clamp01;
 using ui::dist;
-using ui::ell_sd;
+using ui::sd_ellipse;
 using ui::mix;
 using ui::mix4;
 using ui::mul;
@@ -62,7 +62,7 @@ void disc(Canvas& c, const Colour& colour, std::uint8_t pictogram, std::uint8_t 
   c.fill(
       cx - r, cy - r, cx + r, cy + r,
       [&](float px, float py) {
-        const float d = std::max(ell_sd(cx, cy - 0.425f * r, gx, gy, px, py), dist(px, py, cx, cy) - 0.88f * r);
+        const float d = std::max(sd_ellipse(cx, cy - 0.425f * r, gx, gy, px, py), dist(px, py, cx, cy) - 0.88f * r);
         return 0.5f - d;
       },
       [&](float, float) { return rgb(255.0f, 255.0f, 255.0f, 0.28f); });

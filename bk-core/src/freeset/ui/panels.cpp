@@ -10,7 +10,7 @@ namespace bk_core::freeset::people {
 using ui::box_sd;
 using ui::clamp01;
 using ui::dist;
-using ui::ell_sd;
+using ui::sd_ellipse;
 using ui::mix;
 using ui::mul;
 using ui::rgb;
@@ -36,20 +36,20 @@ void shot_button(Canvas& c, float m, float A, std::uint8_t s, std::size_t k) {
   const Colour K = state_colour(kButtonBlue, s);
   c.fill(
       m - 37.0f, A - 21.0f, m + 42.0f, A + 26.0f,
-      [&](float px, float py) { return 0.5f - (ell_sd(m + 1.5f, A + 2.5f, 37.0f, 21.0f, px, py) - 1.5f); },
+      [&](float px, float py) { return 0.5f - (sd_ellipse(m + 1.5f, A + 2.5f, 37.0f, 21.0f, px, py) - 1.5f); },
       [&](float px, float py) {
-        const float d = ell_sd(m + 1.5f, A + 2.5f, 37.0f, 21.0f, px, py) - 1.5f;
+        const float d = sd_ellipse(m + 1.5f, A + 2.5f, 37.0f, 21.0f, px, py) - 1.5f;
         return rgb(0.0f, 0.0f, 0.0f, clamp01(-d / 3.0f) * 0.42f);
       });
   c.ellipse(m, A, 37.0f, 21.0f, mul(K, 0.55f));
   const Colour light = shade(K, 0.3f), deep = mul(K, 0.8f);
   c.fill(
       m - 37.0f, A - 21.0f, m + 37.0f, A + 21.0f,
-      [&](float px, float py) { return 0.5f - ell_sd(m, A, 34.5f, 18.5f, px, py); },
+      [&](float px, float py) { return 0.5f - sd_ellipse(m, A, 34.5f, 18.5f, px, py); },
       [&](float, float py) { return mix(light, deep, clamp01((py - (A - 21.0f)) / 42.0f)); });
   c.fill(
       m - 37.0f, A - 21.0f, m + 37.0f, A + 21.0f,
-      [&](float px, float py) { return 0.5f - ell_sd(m, A - 9.45f, 26.64f, 7.56f, px, py); },
+      [&](float px, float py) { return 0.5f - sd_ellipse(m, A - 9.45f, 26.64f, 7.56f, px, py); },
       [&](float, float) { return rgb(255.0f, 255.0f, 255.0f, 0.2f); });
   Colour ink = kCreamInk;
   if (s != 1) {
@@ -61,7 +61,7 @@ void shot_button(Canvas& c, float m, float A, std::uint8_t s, std::size_t k) {
   if (s == 1) {
     c.fill(
         m - 39.0f, A - 23.0f, m + 39.0f, A + 23.0f,
-        [&](float px, float py) { return 0.5f - (std::fabs(ell_sd(m, A, 37.6f, 21.6f, px, py)) - 1.1f); },
+        [&](float px, float py) { return 0.5f - (std::fabs(sd_ellipse(m, A, 37.6f, 21.6f, px, py)) - 1.1f); },
         [&](float, float) { return with_alpha(kGlow, 0.85f); });
   }
 }

@@ -69,10 +69,10 @@ void expect(Group g, std::size_t files, std::uint64_t want) {
   EXPECT_EQ(d.h, want) << std::hex << "0x" << d.h;
 }
 
-TEST(UiDeterminism, InterfaceEven) { expect(Group::InterfaceEven, 39, 0x346e40b3398749fcull); }
-TEST(UiDeterminism, InterfaceOdd) { expect(Group::InterfaceOdd, 43, 0x6d8482f5bb45c767ull); }
-TEST(UiDeterminism, Infoscreens) { expect(Group::Infoscreens, 35, 0x97f3cb9d11188d10ull); }
-TEST(UiDeterminism, Portraits) { expect(Group::Portraits, 17, 0x028332d0ffed462aull); }
+TEST(UiDeterminism, InterfaceEven) { expect(Group::InterfaceEven, 39, 0xdf928fb82dd53b1aull); }
+TEST(UiDeterminism, InterfaceOdd) { expect(Group::InterfaceOdd, 43, 0x511fdc694b996423ull); }
+TEST(UiDeterminism, Infoscreens) { expect(Group::Infoscreens, 35, 0xc655e96135667b0bull); }
+TEST(UiDeterminism, Portraits) { expect(Group::Portraits, 17, 0xc563b864738eaf6full); }
 TEST(UiDeterminism, Bodies) { expect(Group::Bodies, 20, 0x7ace71ee004a620aull); }
 
 TEST(UiDeterminism, Icon) {

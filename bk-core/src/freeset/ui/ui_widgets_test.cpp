@@ -118,6 +118,24 @@ TEST(Widgets, ShapeOfAComponent) {
   }
 }
 
+TEST(Widgets, OvalCentreIsFilled) {
+  // An odd-sized oval has its centre on a pixel centre, an even-sized one on
+  // a pixel corner: the pixels there take the shaded fill of their
+  // neighbours, never the dark rim colour.
+  for (const Comp& k : {comp(10, 10, 41, 31, 'E', 'g', 2), comp(10, 10, 40, 30, 'E', 'g', 2),
+                        comp(10, 10, 41, 31, 'E', 'b', 0)}) {
+    SCOPED_TRACE(testing::Message() << k.w << "x" << k.h << " " << k.style);
+    auto c = Canvas::make(70, 60);
+    element_in_stack(c, k, 0);
+    const auto cx = static_cast<std::size_t>(k.x + k.w / 2.0f), cy = static_cast<std::size_t>(k.y + k.h / 2.0f);
+    for (std::size_t y = cy - 1; y <= cy + 1; ++y)
+      for (std::size_t x = cx - 1; x <= cx + 1; ++x) {
+        EXPECT_EQ(alpha(c, x, y), 1.0f);
+        for (int ch = 0; ch < 3; ++ch) EXPECT_NEAR(at(c, x, y)[ch], at(c, x + 3, y)[ch], 6.0f) << x << "," << y;
+      }
+  }
+}
+
 TEST(Widgets, MiddleBarIsWashedAndFlat) {
   auto c = Canvas::make(340, 60);
   element_in_stack(c, comp(10, 10, 300, 20, 'R', 'b', 1), 2);

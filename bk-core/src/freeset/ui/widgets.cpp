@@ -62,7 +62,7 @@ void element_in_stack(Canvas& c, const Comp& comp, Stack stack) {
   const std::array<Pt, 4> diamond{{{x + w / 2.0f, y}, {x + w, y + h / 2.0f}, {x + w / 2.0f, y + h}, {x, y + h / 2.0f}}};
   auto sd = [&](float px, float py) -> float {
     if (shape == 'D') return paint::sd_poly(diamond, px, py);
-    if (shape == 'E') return ell_sd(x + w / 2.0f, y + h / 2.0f, w / 2.0f, h / 2.0f, px, py);
+    if (shape == 'E') return sd_ellipse(x + w / 2.0f, y + h / 2.0f, w / 2.0f, h / 2.0f, px, py);
     const float side = py < y + h / 2.0f ? rt : rb;
     if (shape == 'O') return box_sd(x, y, w, h, std::min(std::max(side, 0.3f * std::min(w, h)), 16.0f), px, py);
     if (shape == 'P') return box_sd(x, y, w, h, std::min(w, h) / 2.0f, px, py);
@@ -185,9 +185,9 @@ void round_button(Canvas& c, float cx, float cy, float r, const Colour& C, std::
 
 void dock(Canvas& c, float cx, float cy, Box b) {
   c.fill(
-      b.x0, b.y0, b.x1, b.y1, [&](float px, float py) { return 0.5f - ell_sd(cx, cy, 212.0f, 166.0f, px, py); },
+      b.x0, b.y0, b.x1, b.y1, [&](float px, float py) { return 0.5f - sd_ellipse(cx, cy, 212.0f, 166.0f, px, py); },
       [&](float px, float py) {
-        const float d = ell_sd(cx, cy, 212.0f, 166.0f, px, py);
+        const float d = sd_ellipse(cx, cy, 212.0f, 166.0f, px, py);
         if (d > -3.0f) return kRimDark;
         if (d > -7.0f) return shade(kMenuBlue, 0.3f);
         return with_alpha(shade(kMenuBlue, -0.05f - (600.0f - py) / 600.0f), 1.0f);
@@ -247,12 +247,12 @@ void title_buttons(Canvas& c, std::span<const Comp> comps, bool lit) {
       const float ex = R.x + R.w / 2.0f, ey = R.y + R.h / 2.0f;
       c.fill(
           R.x, R.y, R.x + R.w, R.y + R.h,
-          [&](float px, float py) { return 0.5f - ell_sd(ex, ey, R.w / 2.0f - 4.0f, R.h / 2.0f - 6.0f, px, py); },
+          [&](float px, float py) { return 0.5f - sd_ellipse(ex, ey, R.w / 2.0f - 4.0f, R.h / 2.0f - 6.0f, px, py); },
           [&](float, float py) { return shade(kGold, 0.25f - 0.3f * (py - R.y) / R.h); });
       const Colour inner = shade(kSlotCream, 0.3f);
       c.fill(
           R.x, R.y, R.x + R.w, R.y + R.h,
-          [&](float px, float py) { return 0.5f - ell_sd(ex, ey, R.w / 2.0f - 16.0f, R.h / 2.0f - 18.0f, px, py); },
+          [&](float px, float py) { return 0.5f - sd_ellipse(ex, ey, R.w / 2.0f - 16.0f, R.h / 2.0f - 18.0f, px, py); },
           [&](float, float) { return inner; });
     }
     round_button(c, bx, by, br, lit ? kGold : kMenuBlue, b.glyph);
