@@ -1,6 +1,7 @@
 #include "files/vfs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -403,6 +404,44 @@ TEST_F(Overlay, RequestOrderDoesNotMatter) {
     if (!upper_first) std::reverse(order.begin(), order.end());
     for (const auto& s : order) EXPECT_TRUE(vfs::read_override(game() / s)) << s;
     vfs::unmount();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Files of a pack or a game folder that are not regular files: a FIFO that
+// nobody writes to and a link to an endless device. Through the overlay they
+// answer nothing at once, in both modes, and the overlay can be mounted
+// again afterwards (a read blocked under the overlay's read lock would hold
+// every later mount off for ever).
+TEST_F(Overlay, SpecialFilesInAFolderPack) {
+  bktool::testing::Deadline deadline(60);
+  TempDir pack, hd;
+  put(pack.path() / "gfx/plain.pcx", text("plain"));
+  ASSERT_EQ(::mkfifo((pack.path() / "gfx/pipe.pcx").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", pack.path() / "gfx/zero.pcx");
+  // The classic pictures on disk that the fit test reads.
+  put(hd.path() / "gfx/hdpipe.png", png_of(128, 96));
+  put(hd.path() / "gfx/hdzero.png", png_of(128, 96));
+  fs::create_directories(game() / "gfx");
+  ASSERT_EQ(::mkfifo((game() / "gfx/hdpipe.pcx").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", game() / "gfx/hdzero.pcx");
+  const std::vector<vfs::Pack> packs = {{folder(pack.path()), 1, "pack", {}}, {folder(hd.path()), 2, "hd", {}}};
+  for (int round = 0; round < 2; ++round) {
+    for (bool art : {false, true}) {
+      ASSERT_TRUE(vfs::mount(game(), packs, art).ok());
+      EXPECT_EQ(*vfs::read_override(game() / "gfx/plain.pcx"), text("plain"));
+      EXPECT_FALSE(vfs::read_override(game() / "gfx/pipe.pcx")) << art;
+      EXPECT_FALSE(vfs::read_override(game() / "gfx/zero.pcx")) << art;
+      // Without a classic picture that can be read, the picture is served.
+      for (const char* name : {"gfx/hdpipe.pcx", "gfx/hdzero.pcx"}) {
+        auto got = vfs::read_override(game() / name);
+        EXPECT_EQ(got.has_value(), art) << name;
+        if (got) EXPECT_EQ(bk_core::png::decode_image(*got)->width, 64u) << name;
+      }
+    }
   }
 }
 
