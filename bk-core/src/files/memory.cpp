@@ -39,16 +39,15 @@ std::string_view trim(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::uint64_t> available(std::string_view meminfo) {
-  constexpr std::string_view kKey = "MemAvailable:";
+std::optional<std::uint64_t> field(std::string_view text, std::string_view key) {
   std::size_t at = 0;
   for (;;) {
-    at = meminfo.find(kKey, at);
+    at = text.find(key, at);
     if (at == std::string_view::npos) return std::nullopt;
-    if (at == 0 || meminfo[at - 1] == '\n') break;
-    at += kKey.size();
+    if (at == 0 || text[at - 1] == '\n') break;
+    at += key.size();
   }
-  std::string_view line = meminfo.substr(at + kKey.size());
+  std::string_view line = text.substr(at + key.size());
   line = line.substr(0, line.find('\n'));
   line = trim(line);
   std::uint64_t scale = 1;
@@ -115,9 +114,10 @@ std::vector<std::string> limit_files(std::string_view self_cgroup, const std::st
 std::uint64_t budget_of(const Sources& s) {
   std::uint64_t b = kNone;
   if (s.physical > 0) b = s.physical;
-  if (auto a = available(s.meminfo)) b = std::min(b, *a);
+  if (auto a = field(s.meminfo, "MemAvailable:")) b = std::min(b, *a);
+  const std::uint64_t held = field(s.status, "VmRSS:").value_or(0);
   for (const auto& text : s.limits)
-    if (auto l = limit(text)) b = std::min(b, *l);
+    if (auto l = limit(text)) b = std::min(b, *l - std::min(*l, held));
   return b;
 }
 
@@ -127,6 +127,7 @@ std::uint64_t budget() {
     const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
     if (pages > 0 && page > 0) s.physical = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
     s.meminfo = small_text("/proc/meminfo");
+    s.status = small_text("/proc/self/status");
     for (const auto& file : limit_files(small_text("/proc/self/cgroup"))) s.limits.push_back(small_text(file));
     return budget_of(s);
   }();

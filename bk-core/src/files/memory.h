@@ -18,11 +18,13 @@ namespace bk_core::memory {
 struct Sources {
   std::uint64_t physical = 0;       // bytes; 0 when unknown
   std::string meminfo;              // /proc/meminfo
+  std::string status;               // /proc/self/status
   std::vector<std::string> limits;  // the limit files of the process's control group and of the groups above it
 };
 
-// MemAvailable of /proc/meminfo in bytes; nothing when the line is missing.
-std::optional<std::uint64_t> available(std::string_view meminfo);
+// A field of /proc/meminfo or /proc/self/status ("MemAvailable:",
+// "VmRSS:") in bytes; nothing when the line is missing.
+std::optional<std::uint64_t> field(std::string_view text, std::string_view key);
 
 // A control group's limit file: a number of bytes, or nothing for no limit
 // ("max", a value so large that it only says "unlimited", or anything else).
@@ -35,7 +37,9 @@ std::optional<std::uint64_t> limit(std::string_view text);
 // name a folder that is not there, while the root is the container's own).
 std::vector<std::string> limit_files(std::string_view self_cgroup, const std::string& root = "/sys/fs/cgroup");
 
-// The least of the known sources; UINT64_MAX when none is known.
+// The least of the known sources; UINT64_MAX when none is known. What the
+// process already holds (VmRSS) counts against its group's limit: the work
+// may only add to it. MemAvailable leaves it out already.
 std::uint64_t budget_of(const Sources& s);
 
 // The process's budget, read once on first use.

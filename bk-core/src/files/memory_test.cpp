@@ -11,22 +11,26 @@ namespace memory = bk_core::memory;
 constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
 constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
 
-TEST(MemoryBudget, Available) {
+TEST(MemoryBudget, Fields) {
+  const std::string meminfo =
+      "MemTotal:       24576000 kB\nMemFree:  100 kB\nMemAvailable:   22455124 kB\nBuffers: 1 kB\n";
   struct Case {
-    const char* meminfo;
+    std::string text;
+    const char* key;
     std::optional<std::uint64_t> bytes;
   } cases[] = {
-      {"MemTotal:       24576000 kB\nMemFree:  100 kB\nMemAvailable:   22455124 kB\nBuffers: 1 kB\n",
-       std::uint64_t{22455124} * 1024},
-      {"MemAvailable: 5 kB", 5 * 1024},           // last line, no line end
-      {"MemAvailable:\t7\n", 7},                  // no unit: bytes
-      {"XMemAvailable: 9 kB\nMemTotal: 1 kB\n", std::nullopt},  // only a whole key counts
-      {"MemTotal: 1 kB\n", std::nullopt},         // an old kernel without the line
-      {"MemAvailable: lots kB\n", std::nullopt},
-      {"MemAvailable: 18446744073709551615 kB\n", kNone},  // saturates
-      {"", std::nullopt},
+      {meminfo, "MemAvailable:", std::uint64_t{22455124} * 1024},
+      {meminfo, "MemTotal:", std::uint64_t{24576000} * 1024},
+      {"Name:\tbktool\nVmHWM:\t    1972 kB\nVmRSS:\t    1900 kB\n", "VmRSS:", 1900 * 1024},
+      {"MemAvailable: 5 kB", "MemAvailable:", 5 * 1024},  // last line, no line end
+      {"MemAvailable:\t7\n", "MemAvailable:", 7},         // no unit: bytes
+      {"XMemAvailable: 9 kB\nMemTotal: 1 kB\n", "MemAvailable:", std::nullopt},  // only a whole key counts
+      {"MemTotal: 1 kB\n", "MemAvailable:", std::nullopt},  // an old kernel without the line
+      {"MemAvailable: lots kB\n", "MemAvailable:", std::nullopt},
+      {"MemAvailable: 18446744073709551615 kB\n", "MemAvailable:", kNone},  // saturates
+      {"", "VmRSS:", std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(memory::available(c.meminfo), c.bytes) << c.meminfo;
+  for (const Case& c : cases) EXPECT_EQ(memory::field(c.text, c.key), c.bytes) << c.text;
 }
 
 TEST(MemoryBudget, Limit) {
@@ -69,19 +73,23 @@ TEST(MemoryBudget, LimitFiles) {
 
 TEST(MemoryBudget, TheLeastSourceWins) {
   const std::string meminfo = "MemAvailable: 3145728 kB\n";  // 3 GiB
+  const std::string held = "VmRSS: 4096 kB\n";               // 4 MiB
   struct Case {
     const char* what;
     memory::Sources sources;
     std::uint64_t budget;
   } cases[] = {
-      {"available below physical", {8 * kGiB, meminfo, {}}, 3 * kGiB},
-      {"physical below available", {2 * kGiB, meminfo, {}}, 2 * kGiB},
-      {"the cgroup's limit", {8 * kGiB, meminfo, {"max\n", "1073741824\n"}}, kGiB},
-      {"the least of several groups", {8 * kGiB, meminfo, {"2147483648\n", "1610612736\n", "max\n"}},
+      {"available below physical", {8 * kGiB, meminfo, held, {}}, 3 * kGiB},
+      {"physical below available", {2 * kGiB, meminfo, held, {}}, 2 * kGiB},
+      {"the cgroup's limit less what the process holds", {8 * kGiB, meminfo, held, {"max\n", "1073741824\n"}},
+       kGiB - (4 << 20)},
+      {"the cgroup's limit, nothing held known", {8 * kGiB, meminfo, "", {"1073741824\n"}}, kGiB},
+      {"a limit below what the process holds", {8 * kGiB, meminfo, held, {"1048576\n"}}, 0},
+      {"the least of several groups", {8 * kGiB, meminfo, "", {"2147483648\n", "1610612736\n", "max\n"}},
        1610612736},
-      {"unlimited groups", {8 * kGiB, meminfo, {"max\n", "9223372036854771712\n", ""}}, 3 * kGiB},
-      {"no meminfo", {8 * kGiB, "", {}}, 8 * kGiB},
-      {"nothing known", {0, "", {}}, kNone},
+      {"unlimited groups", {8 * kGiB, meminfo, held, {"max\n", "9223372036854771712\n", ""}}, 3 * kGiB},
+      {"no meminfo", {8 * kGiB, "", "", {}}, 8 * kGiB},
+      {"nothing known", {0, "", "", {}}, kNone},
   };
   for (const Case& c : cases) EXPECT_EQ(memory::budget_of(c.sources), c.budget) << c.what;
 }

@@ -19,8 +19,11 @@ using ui::rgb;
 namespace {
 
 // What drawing the icon holds at its height, per pixel: the float canvas
-// (16 bytes) and the 8-bit picture made from it (4 bytes). Encoding the
-// picture afterwards, without the canvas, holds less.
+// (16 bytes) and the 8-bit picture made from it (4 bytes). Measured as the
+// largest resident size of `icon` at 4000 and 6000 pixels: 20.0 bytes a
+// pixel above the process's own few megabytes. The PNG comes after the
+// canvas is gone and holds less (the picture, the filtered rows and the
+// compressor's bound: 12 bytes a pixel).
 constexpr std::uint64_t kPeakBytesPerPixel = 20;
 
 // The rounded tile, in pixels.
