@@ -40,7 +40,7 @@ namespace {
 
 // The largest side the PNG reader takes: a bigger reference could never be
 // opened again.
-constexpr std::uint64_t kMaxSide = 16384;
+constexpr std::uint64_t kMaxSide = bk_core::png::kMaxSide;
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool ends_with(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(s.size() - p.size()) == p; }
