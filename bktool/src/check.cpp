@@ -59,7 +59,8 @@ Judge judge_for(const std::string& ext, const std::string& path_text) {
 
 // The bytes of a regular file; anything else (a FIFO that would block the
 // run, a device that never ends) and a file that cannot be read are judged as
-// empty. Only a file too large for memory is an error.
+// empty. Only a file too large for memory is an error: one larger than the
+// memory budget is refused by its size before it is read.
 bk_core::Result<Bytes> contents(const std::filesystem::path& path) {
   auto r = bk_core::fsutil::imp::read_regular_or_error(path);
   if (r) return r;

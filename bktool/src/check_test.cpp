@@ -181,15 +181,19 @@ TEST(Check, NamesArePrintedEscaped) {
 
 // One picture too large for the memory there is fails on its own, and the
 // run goes on; lists are counted without being read (a sparse 8 GB one
-// would not even fit).
+// would not even fit). A file larger than the memory budget is refused by
+// its size before anything is taken for it.
 TEST(Check, AFileTooLargeForMemoryFailsAlone) {
   TempDir t;
   const fs::path d = t.path() / "big";
   write(d / "small.pcx", "not a picture");
   write(d / "x.dta", "");
   fs::resize_file(d / "x.dta", std::uint64_t{8} << 30);
+  write(d / "sparse.pcx", "");
+  fs::resize_file(d / "sparse.pcx", std::uint64_t{1} << 40);
   const std::string D = d.string();
-  std::string want = "FAIL " + D + "/small.pcx: not an RLE PCX\n.dta  ok=1 fail=0\n.pcx  ok=0 fail=1\n";
+  std::string want = "FAIL " + D + "/small.pcx: not an RLE PCX\nFAIL " + D +
+                     "/sparse.pcx: not enough memory\n.dta  ok=1 fail=0\n.pcx  ok=0 fail=2\n";
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitiser's allocator ends the process on a failed allocation
   // instead of throwing: only the list is tried here.

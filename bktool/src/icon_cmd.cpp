@@ -21,7 +21,10 @@ void cmd_icon(const Args& args) {
   if (ec) fail(ec.message());
   for (std::uint64_t size : sizes) {
     const std::string path = (std::filesystem::path(dir) / fmt::format("icon_{}.png", size)).string();
-    auto picture = bk_core::freeset::icon::try_app_icon(static_cast<std::size_t>(size));
+    // Wider than the PNG reader takes would make a file that the tool (and
+    // the game) cannot read back.
+    std::optional<bk_core::assets::Rgba> picture;
+    if (size <= bk_core::png::kMaxSide) picture = bk_core::freeset::icon::try_app_icon(static_cast<std::size_t>(size));
     if (!picture) fail(fmt::format("icon size {} is too large to draw", size));
     auto bytes = bk_core::png::encode_png(*picture);
     if (!bytes || !bk_core::fsutil::imp::write(path, *bytes)) fail(fmt::format("cannot write {}", path));

@@ -76,6 +76,8 @@ TEST(IconCommand, Failures) {
       {"size 0", {"0"}, "error: cannot write " + dir + "/icon_0.png\n", {}},
       {"earlier sizes stay", {"16", "0", "32"}, "error: cannot write " + dir + "/icon_0.png\n", {"icon_16.png"}},
       {"too large", {"16", "1000000"}, "error: icon size 1000000 is too large to draw\n", {"icon_16.png"}},
+      // Wider than the PNG reader takes, however much memory there is.
+      {"past the PNG reader's limit", {"16385"}, "error: icon size 16385 is too large to draw\n", {}},
       {"largest number", {"18446744073709551615"}, "error: icon size 18446744073709551615 is too large to draw\n", {}},
       {"beyond 32 bits", {"4294967296"}, "error: icon size 4294967296 is too large to draw\n", {}},
   };

@@ -40,7 +40,7 @@ namespace {
 
 // The largest side the PNG reader takes: a bigger reference could never be
 // opened again.
-constexpr std::uint64_t kMaxSide = 16384;
+constexpr std::uint64_t kMaxSide = bk_core::png::kMaxSide;
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool ends_with(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(s.size() - p.size()) == p; }
@@ -86,6 +86,21 @@ std::optional<std::string> read_text(const fs::path& p) {
   if (!b) return std::nullopt;
   std::string s(b->begin(), b->end());
   if (!bk_core::text::is_utf8(s)) return std::nullopt;
+  return s;
+}
+
+// A licence text is some kilobytes; a larger file is judged by its first
+// megabyte and never read whole. Empty when the file cannot be read or its
+// start is not UTF-8 text.
+std::string licence_text(const fs::path& p) {
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
+  auto b = bk_core::fsutil::imp::read_head(p, kLimit);
+  if (!b) return {};
+  std::string s(b->begin(), b->end());
+  // The cut may fall inside a character: its bytes go.
+  if (s.size() == kLimit)
+    if (std::size_t bad = bk_core::text::first_invalid_utf8(s); bad + 4 > s.size()) s.resize(bad);
+  if (!bk_core::text::is_utf8(s)) return {};
   return s;
 }
 
@@ -313,7 +328,7 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
   if (licence == files.end()) {
     r.errors.push_back("no LICENSE file: add the full text of your art's licence as LICENSE");
   } else {
-    std::string t = read_text(licence->path).value_or("");
+    std::string t = licence_text(licence->path);
     if (t.find("REPLACE THIS FILE") != std::string::npos || bk_core::text::trim(t).empty())
       r.errors.push_back("LICENSE is still the kit's placeholder: replace it with the text of your licence");
   }

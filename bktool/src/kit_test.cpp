@@ -438,10 +438,13 @@ TEST(KitCheck, WithoutAGameFolderTheFreeSetMeasures) {
 TEST(KitCheck, LicenceFilesAndCounting) {
   const std::string placeholder = "LICENSE is still the kit's placeholder: replace it with the text of your licence";
   const std::string missing = "no LICENSE file: add the full text of your art's licence as LICENSE";
+  std::string accents = "x";  // the first megabyte ends inside a character
+  for (int i = 0; i < 600000; ++i) accents += "\xc3\xa9";
   struct Case {
     std::string file;
     std::string text;
     std::vector<std::string> errors;
+    std::uint64_t sparse_to = 0;  // the size the file is stretched to with zeros
   } cases[] = {
       {"Licence.TXT", "MIT License", {}},
       {"COPYING", "GPL", {}},
@@ -450,17 +453,23 @@ TEST(KitCheck, LicenceFilesAndCounting) {
       {"LICENSE", " \n\t", {placeholder}},
       {"LICENSE", "\xff\xfe not text", {placeholder}},
       {"LICENSE", "Fine, but REPLACE THIS FILE later", {placeholder}},
+      // Larger than any licence text: judged by its first megabyte.
+      {"LICENSE", accents, {}},
+      {"LICENSE", std::string(1 << 20, ' ') + "MIT License", {placeholder}},
+      {"LICENSE", "MIT License\n", {}, std::uint64_t{2} << 30},
+      {"LICENSE", "REPLACE THIS FILE\n", {placeholder}, std::uint64_t{1} << 40},
   };
   for (const auto& c : cases) {
     TempDir t;
     put(t.path() / "pack.toml", std::string("[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"base\"\n"
                                             "license = \"MIT\"\n"));
     put(t.path() / c.file, c.text);
+    if (c.sparse_to) fs::resize_file(t.path() / c.file, c.sparse_to);
     put(t.path() / "gfx/Flics/Trees/Oak.json", std::string("{}"));
     put(t.path() / "gfx/notes.txt", std::string("x"));
     put(t.path() / "gfx/Interface/TitleBASE.pcx", std::string("x"));  // at scale 1 only counted
     Report r = pack_check(t.path(), std::nullopt);
-    EXPECT_EQ(r.errors, c.errors) << c.file << ": " << c.text;
+    EXPECT_EQ(r.errors, c.errors) << c.file << ": " << c.text.substr(0, 40);
     EXPECT_EQ(r.files, 3u);
     EXPECT_EQ(r.warnings, (std::vector<std::string>{"gfx/Flics/Trees/Oak.json: there is no sheet gfx/flics/trees/oak.png for it"}));
   }

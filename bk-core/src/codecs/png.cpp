@@ -17,7 +17,6 @@ namespace bk_core::png {
 namespace {
 
 constexpr std::uint8_t kSignature[8] = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
-constexpr std::uint32_t kMaxSide = 16384;
 
 // What the chunk walk, decompression and unfiltering leave behind.
 struct Raw {

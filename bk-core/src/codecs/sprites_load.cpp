@@ -14,9 +14,12 @@ namespace bk_core::sprites {
 
 namespace {
 
+// Sprites and palettes are files of a game folder or a pack, not named by
+// the user: regular files within the memory budget only, so that a FIFO
+// cannot block the load and a device cannot fill memory.
 std::optional<Bytes> bytes_of(const std::filesystem::path& path) {
   if (auto o = vfs::read_override(path)) return o;
-  return fsutil::imp::read(path);
+  return fsutil::imp::read_regular(path);
 }
 
 std::string shown(const std::filesystem::path& path) { return text::utf8_lossy(path.native()); }

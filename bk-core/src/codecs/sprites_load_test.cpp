@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "fixture.h"
 #include "codecs/hires_sheet.h"
@@ -127,6 +128,25 @@ TEST(SpriteLoad, Errors) {
   auto junk = load_sprite(t.path() / "junk.flc", false, std::nullopt);
   ASSERT_FALSE(junk);
   EXPECT_EQ(junk.error(), (t.path() / "junk.flc").string() + ": short FLC");
+}
+
+// Sprites come from game folders and packs: a FIFO or a device there is
+// refused at once, as a sprite and as a palette file.
+TEST(SpriteLoad, SpecialFiles) {
+  bktool::testing::Deadline deadline(60);
+  TempDir t;
+  put(t.path() / "a.flc", sprite_file(4, 4, 1, 2, 0, 0));
+  ASSERT_EQ(::mkfifo((t.path() / "pipe.flc").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", t.path() / "zero.flc");
+  for (const char* name : {"pipe.flc", "zero.flc"}) {
+    auto s = load_sprite(t.path() / name, false, std::nullopt);
+    ASSERT_FALSE(s) << name;
+    EXPECT_EQ(s.error().rfind("cannot read " + (t.path() / name).string() + " (not a regular file; ", 0), 0u)
+        << s.error();
+    auto with = load_sprite(t.path() / "a.flc", false, t.path() / name);
+    ASSERT_TRUE(with) << name << ": " << with.error();
+    EXPECT_EQ(*std::get<Paletted>(with->frames[0]).palette, grey()) << name;
+  }
 }
 
 }  // namespace

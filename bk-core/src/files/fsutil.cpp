@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -41,7 +42,12 @@ class Fd {
   int fd_;
 };
 
-Result<Bytes> read_whole(const fs::path& path, bool regular_only) {
+// The file's bytes, at most `limit` of them. Only a regular file when
+// `regular_only`; then more than `budget` bytes are refused as lack of memory
+// before they are read (by the stated size, or as the read passes it when
+// the file grows meanwhile).
+Result<Bytes> read_whole(const fs::path& path, bool regular_only, std::uint64_t budget = UINT64_MAX,
+                         std::uint64_t limit = UINT64_MAX) {
   // Not blocking in the open: a FIFO nobody writes to would wait there for
   // ever before it could be refused.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0)));
@@ -50,21 +56,30 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only) {
   if (::fstat(fd.get(), &st) != 0) return err(sys_text(errno));
   if (S_ISDIR(st.st_mode)) return err(sys_text(EISDIR));
   if (regular_only && !S_ISREG(st.st_mode)) return err("not a regular file");
+  const std::uint64_t stated = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
+  if (std::min(stated, limit) > budget) return err(sys_text(ENOMEM));
+  // The read never holds more than one byte past the budget: that byte
+  // tells a file that grew past it.
+  const std::uint64_t room = std::min(limit, budget == UINT64_MAX ? budget : budget + 1);
   try {
     // The size is only a hint: the file may change while it is read. One
     // byte more than the size lets the read that meets the end fit without
     // growing, so a regular file costs one allocation of its own size (many
     // small files in a row would otherwise make the heap grow and shrink).
-    std::size_t want = 65536;
-    if (S_ISREG(st.st_mode) && st.st_size > 0) want = static_cast<std::size_t>(st.st_size) + 1;
+    std::uint64_t want = 65536;
+    if (stated > 0) want = stated + 1;
+    want = std::min(want, room);
     // A file of megabytes is read into huge pages asked for in one call,
     // not faulted in 4 KiB at a time.
     Bytes out;
-    out.reserve(want);
-    unpackutil::grow(out, want);
+    out.reserve(unpackutil::to_size(want));
+    unpackutil::grow(out, unpackutil::to_size(want));
     std::size_t used = 0;
     for (;;) {
-      if (used == out.size()) out.resize(used + std::max<std::size_t>(65536, used));
+      if (used == out.size()) {
+        if (used >= room) break;
+        out.resize(unpackutil::to_size(std::min<std::uint64_t>(room, used + std::max<std::size_t>(65536, used))));
+      }
       ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
       if (n < 0) {
         if (errno == EINTR) continue;
@@ -73,6 +88,7 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only) {
       if (n == 0) break;
       used += static_cast<std::size_t>(n);
     }
+    if (used > budget) return err(sys_text(ENOMEM));
     out.resize(used);
     return out;
   } catch (const std::bad_alloc&) {
@@ -85,10 +101,15 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only) {
 }  // namespace
 
 Result<Bytes> read_or_error(const fs::path& path) { return read_whole(path, false); }
-Result<Bytes> read_regular_or_error(const fs::path& path) { return read_whole(path, true); }
+Result<Bytes> read_regular_or_error(const fs::path& path, std::uint64_t budget) {
+  return read_whole(path, true, budget);
+}
+Result<Bytes> read_head(const fs::path& path, std::uint64_t limit) {
+  return read_whole(path, true, memory::budget(), limit);
+}
 
-std::optional<Bytes> read_regular(const fs::path& path) {
-  auto r = read_whole(path, true);
+std::optional<Bytes> read_regular(const fs::path& path, std::uint64_t budget) {
+  auto r = read_regular_or_error(path, budget);
   if (!r) return std::nullopt;
   return std::move(*r);
 }

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <fstream>
 
 #include "testing/run.h"
@@ -87,6 +89,67 @@ TEST(FileLayer, ListAndExists) {
   EXPECT_TRUE(imp::exists(d.path() / "b"));
   fs::create_symlink(d.path() / "nowhere", d.path() / "dangling");
   EXPECT_FALSE(imp::exists(d.path() / "dangling"));
+}
+
+}  // namespace
+
+namespace {
+
+// The reader of files nobody named: regular files within the budget, read
+// whole or from their start; anything else refused at once.
+TEST(FileLayer, BoundedReads) {
+  bktool::testing::Deadline deadline(60);
+  TempDir d;
+  ASSERT_TRUE(imp::write(d.path() / "abc", bytes("abc")));
+  ASSERT_TRUE(imp::write(d.path() / "empty", bytes("")));
+  ASSERT_EQ(::mkfifo((d.path() / "fifo").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", d.path() / "zero");
+  fs::create_directories(d.path() / "folder");
+  const std::string no_memory = std::strerror(ENOMEM);
+  struct Case {
+    const char* name;
+    std::uint64_t budget;
+    std::string want;  // the bytes, or the error text after "!"
+  } cases[] = {
+      {"abc", 3, "abc"},
+      {"abc", 2, "!" + no_memory},
+      {"abc", 0, "!" + no_memory},
+      {"empty", 0, ""},
+      {"fifo", 100, "!not a regular file"},
+      {"zero", 100, "!not a regular file"},
+      {"folder", 100, "!Is a directory"},
+      {"missing", 100, "!No such file or directory"},
+  };
+  for (const Case& c : cases) {
+    auto r = imp::read_regular_or_error(d.path() / c.name, c.budget);
+    const std::string got = r ? std::string(r->begin(), r->end()) : "!" + r.error();
+    EXPECT_EQ(got, c.want) << c.name << " within " << c.budget;
+    EXPECT_EQ(imp::read_regular(d.path() / c.name, c.budget).has_value(), r.ok()) << c.name;
+  }
+  // A file's start only, however long the file is.
+  struct Head {
+    const char* name;
+    std::uint64_t limit;
+    std::string want;
+  } heads[] = {
+      {"abc", 2, "ab"}, {"abc", 3, "abc"}, {"abc", 100, "abc"}, {"empty", 5, ""},
+      {"fifo", 5, "!not a regular file"}, {"zero", 5, "!not a regular file"},
+  };
+  for (const Head& h : heads) {
+    auto r = imp::read_head(d.path() / h.name, h.limit);
+    const std::string got = r ? std::string(r->begin(), r->end()) : "!" + r.error();
+    EXPECT_EQ(got, h.want) << h.name << " up to " << h.limit;
+  }
+  // A sparse file far beyond any machine's memory is refused by its size,
+  // before anything is taken for it; its first bytes can still be had.
+  ASSERT_TRUE(imp::write(d.path() / "sparse", bytes("")));
+  fs::resize_file(d.path() / "sparse", std::uint64_t{1} << 40);
+  auto whole = imp::read_regular_or_error(d.path() / "sparse");
+  ASSERT_FALSE(whole);
+  EXPECT_EQ(whole.error(), no_memory);
+  auto head = imp::read_head(d.path() / "sparse", 4);
+  ASSERT_TRUE(head) << head.error();
+  EXPECT_EQ(*head, bk_core::Bytes(4, 0));
 }
 
 }  // namespace

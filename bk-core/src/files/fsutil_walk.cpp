@@ -158,7 +158,8 @@ std::vector<fs::path> walk(const fs::path& folder) { return walk(vfs::View{}, fo
 
 std::string why_unreadable(const fs::path& path) {
   std::string reason;
-  if (auto r = imp::read_or_error(path); r.ok())
+  // Read as the sprite loader reads: a FIFO must not block the explanation.
+  if (auto r = imp::read_regular_or_error(path); r.ok())
     reason = fmt::format("reads now ({} bytes)", r->size());
   else
     reason = r.error();

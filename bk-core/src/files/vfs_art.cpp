@@ -3,12 +3,17 @@
 // cached as PNG bytes.
 #include <fmt/format.h>
 
+#include <sys/stat.h>
+
 #include <mutex>
+#include <set>
+#include <tuple>
 
 #include "files/fsutil.h"
 #include "codecs/scale.h"
 #include "codecs/png.h"
 #include "files/vfs.h"
+#include "text.h"
 
 namespace bk_core::vfs {
 namespace {
@@ -28,6 +33,51 @@ struct ArtMemo {
   std::vector<std::optional<Shared>> below;
 };
 
+// The classic file on disk that the game-relative path names, in the
+// spelling the game folder gives it. As in the loose lookup, each part takes
+// its exact spelling first and then the entries that match it loosely, in
+// listing order; but a part that leads nowhere gives way to the next entry
+// that matches it, so that a game folder holding both data/ and Data/ still
+// finds Data/Odd.pcx for data/odd.pcx. Each folder is tried once for each
+// part, so links that double at every level cannot make it exponential.
+class OnDisk {
+ public:
+  explicit OnDisk(const std::string& p) {
+    for (std::size_t start = 0; start <= p.size();) {
+      const std::size_t end = std::min(p.find('/', start), p.size());
+      if (end > start) parts_.push_back(p.substr(start, end - start));
+      start = end + 1;
+    }
+  }
+  std::optional<fs::path> find(const fs::path& root) {
+    if (parts_.empty()) return std::nullopt;
+    return below(root, 0);
+  }
+
+ private:
+  std::optional<fs::path> below(const fs::path& folder, std::size_t i) {
+    const bool last = i + 1 == parts_.size();
+    auto take = [&](const fs::path& entry) -> std::optional<fs::path> {
+      struct stat st {};
+      if (::stat(entry.c_str(), &st) != 0) return std::nullopt;
+      if (last) return S_ISDIR(st.st_mode) ? std::nullopt : std::optional<fs::path>(entry);
+      if (!S_ISDIR(st.st_mode) || !tried_.emplace(st.st_dev, st.st_ino, i + 1).second) return std::nullopt;
+      return below(entry, i + 1);
+    };
+    const fs::path exact = folder / parts_[i];
+    if (auto found = take(exact)) return found;
+    const std::string want = fsutil::loose_name(parts_[i]);
+    for (const auto& entry : fsutil::imp::list(folder)) {
+      if (entry == exact || fsutil::loose_name(text::utf8_lossy(entry.filename().native())) != want) continue;
+      if (auto found = take(entry)) return found;
+    }
+    return std::nullopt;
+  }
+
+  std::vector<std::string> parts_;
+  std::set<std::tuple<dev_t, ino_t, std::size_t>> tried_;
+};
+
 ArtMemo::Shared classic_below(const Vfs& v, const std::string& p, const fs::path& path, std::size_t below,
                               ArtMemo& memo);
 
@@ -45,7 +95,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> fits(const Vfs& v, const 
     // The classic file on disk is looked up by the game-relative path, the
     // cache's key, not by the spelling of this request: otherwise the first
     // spelling asked would decide what every other one receives.
-    disk = fsutil::read_raw(fsutil::resolve(View::of(nullptr), v.root, p));
+    if (auto file = OnDisk(p).find(v.root)) disk = fsutil::read_raw(*file);
     if (!disk) return classic;
   }
   auto have = hires::picture_size(below ? *below : *disk);

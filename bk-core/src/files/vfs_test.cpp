@@ -1,6 +1,7 @@
 #include "files/vfs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
@@ -403,6 +404,113 @@ TEST_F(Overlay, RequestOrderDoesNotMatter) {
     if (!upper_first) std::reverse(order.begin(), order.end());
     for (const auto& s : order) EXPECT_TRUE(vfs::read_override(game() / s)) << s;
     vfs::unmount();
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The fit test in classic-art mode: a layer of scale 2 with a 128 x 96
+// picture over the classic picture the game folder holds, whatever the
+// letter case of the folders on the way. Every spelling of the request, in
+// either order, gets the same answer.
+TEST_F(Overlay, ClassicArtFitTest) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<std::string, Bytes>> game;
+    std::string hires;  // the high-resolution picture's name in the pack
+    std::vector<std::string> spellings;
+    std::uint32_t width;  // of the picture served; 0: none
+  };
+  const Case cases[] = {
+      {"a classic that fits", {{"Data/Fit.pcx", pcx_of(64, 48)}}, "Data/Fit.png", {"Data/Fit.pcx", "data/fit.pcx"}, 64},
+      {"a classic of another size", {{"Data/Odd.pcx", pcx_of(60, 48)}}, "Data/Odd.png", {"Data/Odd.pcx", "DATA/ODD.PCX"}, 0},
+      {"no classic at all", {{"Data/other.pcx", pcx_of(60, 48)}}, "Data/Odd.png", {"Data/Odd.pcx", "data/odd.pcx"}, 64},
+      {"case-variant folders, the classic in the capitalised one",
+       {{"Data/Odd.pcx", pcx_of(60, 48)}, {"data/other.pcx", pcx_of(60, 48)}},
+       "Data/Odd.png",
+       {"Data/Odd.pcx", "data/odd.pcx", "DATA/ODD.PCX"},
+       0},
+      {"case-variant folders, a classic that fits",
+       {{"Data/Odd.pcx", pcx_of(64, 48)}, {"data/other.pcx", pcx_of(60, 48)}},
+       "Data/Odd.png",
+       {"Data/Odd.pcx", "data/odd.pcx"},
+       64},
+      {"case-variant folders, the classic in the lower-case one",
+       {{"data/odd.pcx", pcx_of(60, 48)}, {"Data/other.pcx", pcx_of(60, 48)}},
+       "data/odd.png",
+       {"Data/Odd.pcx", "data/odd.pcx"},
+       0},
+      {"case-variant folders two levels deep",
+       {{"Data/Sub/Odd.pcx", pcx_of(60, 48)}, {"Data/sub/x.pcx", pcx_of(1, 1)}, {"data/sub/y.pcx", pcx_of(1, 1)}},
+       "Data/Sub/Odd.png",
+       {"Data/Sub/Odd.pcx", "data/sub/odd.pcx"},
+       0},
+      {"a folder named as the classic is none", {{"Data/Odd.pcx/x.pcx", pcx_of(60, 48)}}, "Data/Odd.png",
+       {"data/odd.pcx"}, 64},
+  };
+  for (const Case& c : cases) {
+    for (bool reversed : {false, true}) {
+      TempDir game, pack;
+      for (const auto& [name, bytes] : c.game) put(game.path() / name, bytes);
+      put(pack.path() / c.hires, png_of(128, 96));
+      ASSERT_TRUE(vfs::mount(game.path(), {{folder(pack.path()), 2, "hd", {}}}, true).ok());
+      std::vector<std::string> order = c.spellings;
+      if (reversed) std::reverse(order.begin(), order.end());
+      for (const auto& s : order) {
+        auto got = vfs::read_override(game.path() / s);
+        const std::string where = std::string(c.what) + ", " + s + (reversed ? ", reversed" : "");
+        if (c.width == 0) {
+          EXPECT_FALSE(got) << where;
+        } else {
+          ASSERT_TRUE(got) << where;
+          auto pic = bk_core::png::decode_image(*got);
+          ASSERT_TRUE(pic) << where;
+          EXPECT_EQ(pic->width, c.width) << where;
+          EXPECT_EQ(pic->height, 48u) << where;
+        }
+      }
+      vfs::unmount();
+    }
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Files of a pack or a game folder that are not regular files: a FIFO that
+// nobody writes to and a link to an endless device. Through the overlay they
+// answer nothing at once, in both modes, and the overlay can be mounted
+// again afterwards (a read blocked under the overlay's read lock would hold
+// every later mount off for ever).
+TEST_F(Overlay, SpecialFilesInAFolderPack) {
+  bktool::testing::Deadline deadline(60);
+  TempDir pack, hd;
+  put(pack.path() / "gfx/plain.pcx", text("plain"));
+  ASSERT_EQ(::mkfifo((pack.path() / "gfx/pipe.pcx").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", pack.path() / "gfx/zero.pcx");
+  // The classic pictures on disk that the fit test reads.
+  put(hd.path() / "gfx/hdpipe.png", png_of(128, 96));
+  put(hd.path() / "gfx/hdzero.png", png_of(128, 96));
+  fs::create_directories(game() / "gfx");
+  ASSERT_EQ(::mkfifo((game() / "gfx/hdpipe.pcx").c_str(), 0644), 0);
+  fs::create_symlink("/dev/zero", game() / "gfx/hdzero.pcx");
+  const std::vector<vfs::Pack> packs = {{folder(pack.path()), 1, "pack", {}}, {folder(hd.path()), 2, "hd", {}}};
+  for (int round = 0; round < 2; ++round) {
+    for (bool art : {false, true}) {
+      ASSERT_TRUE(vfs::mount(game(), packs, art).ok());
+      EXPECT_EQ(*vfs::read_override(game() / "gfx/plain.pcx"), text("plain"));
+      EXPECT_FALSE(vfs::read_override(game() / "gfx/pipe.pcx")) << art;
+      EXPECT_FALSE(vfs::read_override(game() / "gfx/zero.pcx")) << art;
+      // Without a classic picture that can be read, the picture is served.
+      for (const char* name : {"gfx/hdpipe.pcx", "gfx/hdzero.pcx"}) {
+        auto got = vfs::read_override(game() / name);
+        EXPECT_EQ(got.has_value(), art) << name;
+        if (got) EXPECT_EQ(bk_core::png::decode_image(*got)->width, 64u) << name;
+      }
+    }
   }
 }
 

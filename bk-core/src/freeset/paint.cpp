@@ -15,6 +15,7 @@
 #include <stdexcept>
 #include <optional>
 
+#include "files/memory.h"
 #include "freeset/embed.h"
 #include "freeset/util.h"
 
@@ -74,15 +75,16 @@ float advance(Font& f, FT_UInt glyph, float px) {
 
 }  // namespace
 
-std::optional<Canvas> Canvas::try_make(std::size_t w, std::size_t h) {
+std::optional<Canvas> Canvas::try_make(std::size_t w, std::size_t h) { return try_make(w, h, memory::budget()); }
+
+std::optional<Canvas> Canvas::try_make(std::size_t w, std::size_t h, std::uint64_t budget) {
   if (w != 0 && h > std::numeric_limits<std::size_t>::max() / w) return std::nullopt;
   const std::size_t n = w * h;
   if (n > std::numeric_limits<std::size_t>::max() / sizeof(Colour)) return std::nullopt;
-  // More than the machine's memory would only end in the system killing the
-  // process while the pixels are cleared; refuse it before allocating.
-  const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
-  if (pages > 0 && page > 0 && n * sizeof(Colour) / static_cast<std::size_t>(page) > static_cast<std::size_t>(pages))
-    return std::nullopt;
+  // More than the memory budget would only end in the system killing the
+  // process while the pixels are cleared (in a container, allocations do
+  // not fail); refuse it before allocating.
+  if (n * sizeof(Colour) > budget) return std::nullopt;
   Canvas c;
   try {
     c.px.reserve(n);

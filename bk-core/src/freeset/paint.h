@@ -30,9 +30,11 @@ struct Canvas {
   std::size_t h = 0;
 
   // A transparent-black canvas, or nothing when its pixels cannot be held:
-  // a pixel count that overflows, more bytes than the machine's memory, or
+  // a pixel count that overflows, more bytes than the memory budget, or
   // an allocation that fails. Every canvas is made through this check.
   static std::optional<Canvas> try_make(std::size_t w, std::size_t h);
+  // As try_make against the given budget in bytes.
+  static std::optional<Canvas> try_make(std::size_t w, std::size_t h, std::uint64_t budget);
   // As try_make; a canvas that cannot be held throws std::bad_alloc, so no
   // caller ever gets a buffer shorter than w * h pixels.
   static Canvas make(std::size_t w, std::size_t h);

@@ -91,6 +91,17 @@ class TempDir {
   std::filesystem::path path_;
 };
 
+// Ends the test's process (SIGALRM) when the scope lasts longer than the
+// given seconds: a test of something that must not block fails instead of
+// hanging the suite.
+class Deadline {
+ public:
+  explicit Deadline(unsigned seconds) { ::alarm(seconds); }
+  ~Deadline() { ::alarm(0); }
+  Deadline(const Deadline&) = delete;
+  Deadline& operator=(const Deadline&) = delete;
+};
+
 // Runs bktool with the given arguments (the program name is added); `env`
 // entries of the form NAME=VALUE are set, NAME alone unsets. `program`, when
 // given, runs instead of bktool, with `args` as its arguments.

@@ -5,6 +5,7 @@
 #include <new>
 #include <stdexcept>
 
+#include "files/memory.h"
 #include "freeset/ui/art.h"
 
 namespace bk_core::freeset::icon {
@@ -16,6 +17,14 @@ using ui::sd_ellipse;
 using ui::rgb;
 
 namespace {
+
+// What drawing the icon holds at its height, per pixel: the float canvas
+// (16 bytes) and the 8-bit picture made from it (4 bytes). Measured as the
+// largest resident size of `icon` at 4000 and 6000 pixels: 20.0 bytes a
+// pixel above the process's own few megabytes. The PNG comes after the
+// canvas is gone and holds less (the picture, the filtered rows and the
+// compressor's bound: 12 bytes a pixel).
+constexpr std::uint64_t kPeakBytesPerPixel = 20;
 
 // The rounded tile, in pixels.
 float tile_sd(float k, float px, float py) {
@@ -93,9 +102,12 @@ void paint_icon(Canvas& c, std::size_t size) {
 
 }  // namespace
 
-std::optional<assets::Rgba> try_app_icon(std::size_t size) {
+std::optional<assets::Rgba> try_app_icon(std::size_t size) { return try_app_icon(size, memory::budget()); }
+
+std::optional<assets::Rgba> try_app_icon(std::size_t size, std::uint64_t budget) {
   if (size > UINT32_MAX) return std::nullopt;
-  auto canvas = Canvas::try_make(size, size);
+  if (std::uint64_t{size} * size > budget / kPeakBytesPerPixel) return std::nullopt;
+  auto canvas = Canvas::try_make(size, size, budget);
   if (!canvas) return std::nullopt;
   paint_icon(*canvas, size);
   try {

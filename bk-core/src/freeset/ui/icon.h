@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 
 #include "assets.h"
@@ -14,7 +15,10 @@ namespace bk_core::freeset::icon {
 assets::Rgba app_icon(std::size_t size);
 
 // As app_icon, but nothing when the picture cannot be held (the side does not
-// fit 32 bits, the pixel count overflows or the memory is not there).
+// fit 32 bits, the drawing needs more than the memory budget, or the memory
+// is not there).
 std::optional<assets::Rgba> try_app_icon(std::size_t size);
+// As try_app_icon against the given budget in bytes.
+std::optional<assets::Rgba> try_app_icon(std::size_t size, std::uint64_t budget);
 
 }  // namespace bk_core::freeset::icon

@@ -69,4 +69,36 @@ TEST(Icon, TooLargeIsRefusedBeforeDrawing) {
   EXPECT_TRUE(icon::try_app_icon(2));
 }
 
+// Against a given memory budget: the canvas needs 16 bytes a pixel, the
+// icon's drawing 20 (the canvas and the 8-bit picture made from it).
+TEST(Icon, MemoryBudget) {
+  struct Case {
+    const char* what;
+    std::size_t w, h;
+    std::uint64_t budget;
+    bool made;
+  } canvases[] = {
+      {"exactly the pixels", 100, 50, 100 * 50 * 16, true},
+      {"a byte short", 100, 50, 100 * 50 * 16 - 1, false},
+      {"empty within nothing", 0, 7, 0, true},
+      {"a gigapixel within a gigabyte", 1 << 15, 1 << 15, std::uint64_t{1} << 30, false},
+  };
+  for (const Case& c : canvases) {
+    auto canvas = paint::Canvas::try_make(c.w, c.h, c.budget);
+    EXPECT_EQ(canvas.has_value(), c.made) << c.what;
+    if (canvas) EXPECT_EQ(canvas->px.size(), c.w * c.h) << c.what;
+  }
+  const Case icons[] = {
+      {"the whole peak", 100, 100, 100 * 100 * 20, true},
+      {"a byte short of it", 100, 100, 100 * 100 * 20 - 1, false},
+      {"the canvas alone", 100, 100, 100 * 100 * 16, false},
+      {"9000 within a gibibyte", 9000, 9000, std::uint64_t{1} << 30, false},
+  };
+  for (const Case& c : icons) {
+    auto r = icon::try_app_icon(c.w, c.budget);
+    EXPECT_EQ(r.has_value(), c.made) << c.what;
+    if (r) EXPECT_EQ(r->width, c.w) << c.what;
+  }
+}
+
 }  // namespace
