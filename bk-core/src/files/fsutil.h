@@ -30,8 +30,17 @@ std::optional<Bytes> read_regular(const std::filesystem::path& path);
 
 // Creates missing parent folders (0777 before the umask; failures there are
 // ignored), then creates or truncates the file (0666 before the umask) and
-// writes every byte. True when the whole file was written.
+// writes every byte. True when the whole file was written. Folder links on
+// the way are followed, but the file itself must be a regular file or new:
+// a link, a FIFO, a device or a folder at its name is a failed write (at
+// once, never waiting on a FIFO), and whatever the link points to is left
+// untouched.
 bool write(const std::filesystem::path& path, ByteSpan bytes);
+
+// As write, for a path the user named whole on the command line: a link
+// there is followed, and a FIFO or a device is written to as the system
+// does (standard output as /dev/stdout, say).
+bool write_named(const std::filesystem::path& path, ByteSpan bytes);
 
 // The folder's entries (folder joined with each name) in the system's order,
 // without "." and ".."; empty when the folder cannot be opened.
