@@ -121,17 +121,12 @@ bool needs_escape(std::uint32_t c) {
          (c >= 0x2066 && c <= 0x2069);
 }
 
-// The printable form of valid UTF-8, of at most `max` characters of it.
-std::string escape(std::string_view s, std::size_t max, bool& cut) {
+// The printable form of valid UTF-8.
+std::string escape(std::string_view s) {
   std::string o;
   o.reserve(s.size());
-  std::size_t i = 0, chars = 0, bad = 0;
-  cut = false;
+  std::size_t i = 0, bad = 0;
   while (i < s.size()) {
-    if (chars == max) {
-      cut = true;
-      break;
-    }
     std::size_t n = next_sequence(s, i, bad);
     const std::uint32_t c = code_point(s, i, n);
     if (c == '\n') {
@@ -146,24 +141,27 @@ std::string escape(std::string_view s, std::size_t max, bool& cut) {
       o.append(s.substr(i, n));
     }
     i += n;
-    ++chars;
   }
   return o;
 }
 
 }  // namespace
 
-std::string printable(std::string_view text) {
-  bool cut = false;
-  return escape(utf8_lossy(text), std::string::npos, cut);
+std::string printable(std::string_view text) { return escape(utf8_lossy(text)); }
+
+std::string cut(std::string_view text, std::size_t max) {
+  std::size_t i = 0, chars = 0, bad = 0;
+  while (i < text.size() && chars < max) {
+    const std::size_t n = next_sequence(text, i, bad);
+    i += n ? n : bad;
+    ++chars;
+  }
+  if (i == text.size()) return std::string(text);
+  // "…" begins with a lead byte, so it never completes a cut-off sequence.
+  return std::string(text.substr(0, i)) + "\u2026";
 }
 
-std::string echo(std::string_view text, std::size_t max) {
-  bool cut = false;
-  std::string o = escape(utf8_lossy(text), max, cut);
-  if (cut) o += "\u2026";
-  return o;
-}
+std::string echo(std::string_view text, std::size_t max) { return printable(cut(text, max)); }
 
 std::string_view trim_if(std::string_view s, bool (*is_space)(char32_t)) {
   auto is_space_at = [&](std::size_t i, std::size_t& len) {

@@ -37,9 +37,19 @@ std::string ascii_lower(std::string_view s);
 // arguments that are printed.
 std::string printable(std::string_view text);
 
+// How many characters of an echoed argument or of a value quoted from a
+// file are shown: a 10 MB value would otherwise make a 10 MB line.
+inline constexpr std::size_t kShownMax = 200;
+
+// The first `max` characters of the text, then "…" when there were more;
+// the bytes kept as they are (an invalid UTF-8 sequence counts as the one
+// character that replaces it when shown). Every value quoted from a file in
+// a message goes through this, whatever escaping its message gives it.
+std::string cut(std::string_view text, std::size_t max = kShownMax);
+
 // The printable form of an echoed argument or of bytes quoted from a file,
-// cut after `max` characters with "…" when longer.
-std::string echo(std::string_view text, std::size_t max = 200);
+// cut as `cut` does.
+std::string echo(std::string_view text, std::size_t max = kShownMax);
 
 // Removes leading and trailing Unicode white space (the White_Space property,
 // line ends included). The input must be valid UTF-8.

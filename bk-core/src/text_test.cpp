@@ -78,6 +78,20 @@ TEST(Text, EchoesAreCut) {
   EXPECT_EQ(echo(std::string(100000, '\n')).size(), 200u * 2 + 3);
 }
 
+// The cut keeps the bytes as they are; each format escapes them its own way.
+TEST(Text, CutKeepsBytes) {
+  EXPECT_EQ(cut(std::string(200, 'x')), std::string(200, 'x'));
+  EXPECT_EQ(cut(std::string(201, 'x')), std::string(200, 'x') + "\u2026");
+  EXPECT_EQ(cut("\x1b\n\x1b\n", 3), "\x1b\n\x1b\u2026");
+  // An invalid sequence counts as the one character that shows for it, and
+  // one cut off before its end never swallows the "…".
+  EXPECT_EQ(cut("\xff\xfe\xfd", 2), "\xff\xfe\u2026");
+  EXPECT_EQ(cut("a\xe2\x80" "bc", 2), "a\xe2\x80\u2026");
+  EXPECT_EQ(printable(cut("a\xe2\x80" "bc", 2)), "a\uFFFD\u2026");
+  EXPECT_EQ(cut("\xc3\xa9\xc3\xa9\xc3\xa9", 2), "\xc3\xa9\xc3\xa9\u2026");
+  EXPECT_EQ(cut("", 0), "");
+}
+
 TEST(Numbers, UnsignedDecimalRule) {
   EXPECT_EQ(parse_unsigned("0"), 0u);
   EXPECT_EQ(parse_unsigned("+12"), 12u);

@@ -27,6 +27,13 @@ T or_fail(bk_core::Result<T> r) {
   return std::move(*r);
 }
 
+// The PNG file at the path the user named: a link or a FIFO there is the
+// user's own (standard output as /dev/stdout, say).
+void write_out(const std::string& out, const assets::Rgba& picture) {
+  auto png = bk_core::png::encode_png(picture);
+  if (!png || !bk_core::fsutil::imp::write_named(out, *png)) fail(fmt::format("cannot write {}", out));
+}
+
 }  // namespace
 
 void cmd_png(const Args& args) {
@@ -52,8 +59,7 @@ void cmd_png(const Args& args) {
     fail("unknown type");
   }
   bytes.reset();
-  auto png = bk_core::png::encode_png(picture);
-  if (!png || !bk_core::fsutil::imp::write(out, *png)) fail(fmt::format("cannot write {}", out));
+  write_out(out, picture);
   print("{}x{} -> {}", picture.width, picture.height, out);
 }
 
@@ -77,7 +83,7 @@ void cmd_sheet(const Args& args) {
     for (std::size_t r = 0; r < h; ++r)
       std::memcpy(sheet.pixels.data() + (y + r) * sheet_row + x * 4, cell.pixels.data() + r * row_bytes, row_bytes);
   }
-  if (!bk_core::png::write_png(out, sheet)) fail(fmt::format("cannot write {}", out));
+  write_out(out, sheet);
   print("{} frames, {}x{} each, {} ms/frame", n, w, h, anim.ms);
 }
 

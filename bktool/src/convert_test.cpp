@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 
 #include "testing/flc.h"
@@ -105,6 +106,21 @@ TEST(PngCommand, FrameChoice) {
   auto plain = run_bktool({"png", dir / "a.flc", dir / "o.png"});
   EXPECT_EQ(plain.status, 0);
   EXPECT_EQ(load_png(dir / "o.png").pixels[0], 1);
+}
+
+// The output path is the user's own: a link there is followed, for png and
+// sheet alike.
+TEST(PngCommand, OutputWhereTheUserPointsIt) {
+  TempDir dir;
+  write_file(dir / "a.flc", animation(2));
+  write_file(dir / "real.png", "old");
+  std::filesystem::create_symlink(dir / "real.png", dir / "link.png");
+  auto r = run_bktool({"png", dir / "a.flc", dir / "link.png"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(load_png(dir / "real.png").width, 2u);
+  r = run_bktool({"sheet", dir / "a.flc", dir / "link.png"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(load_png(dir / "real.png").width, 4u);
 }
 
 TEST(PngCommand, TypesAndFailures) {

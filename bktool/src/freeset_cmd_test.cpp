@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
 
@@ -23,4 +25,35 @@ TEST(FreesetCommand, ReportsTheWritersErrorUnchanged) {
 TEST(FreesetCommand, NeedsAFolder) {
   auto r = run_bktool({"freeset"});
   EXPECT_EQ(r.status, 2);
+}
+
+// A link or a FIFO planted at a name the command writes below its folder:
+// the command fails at once with its usual message, and the link's target
+// keeps its bytes.
+TEST(FreesetCommand, PlantedLinksAndFifosAreNotWritten) {
+  namespace fs = std::filesystem;
+  struct Case {
+    std::string command;
+    std::vector<std::string> more;  // arguments after the folder
+    std::string name;               // the first file the command writes
+  };
+  const Case cases[] = {{"freeset", {}, "pack.toml"}, {"icon", {"16"}, "icon_16.png"}};
+  for (const Case& c : cases) {
+    for (bool fifo : {false, true}) {
+      TempDir dir;
+      const fs::path out = dir / "out", victim = dir / "victim";
+      fs::create_directories(out);
+      { std::ofstream(victim) << "victim"; }
+      if (fifo)
+        ASSERT_EQ(::mkfifo((out / c.name).c_str(), 0600), 0);
+      else
+        fs::create_symlink(victim, out / c.name);
+      std::vector<std::string> args{c.command, out.string()};
+      args.insert(args.end(), c.more.begin(), c.more.end());
+      auto r = run_bktool(args);
+      EXPECT_EQ(r.status, 1) << c.name << (fifo ? " FIFO" : " link");
+      EXPECT_EQ(r.err, "error: cannot write " + (out / c.name).string() + "\n") << c.name;
+      EXPECT_EQ(slurp(victim), "victim") << c.name;
+    }
+  }
 }

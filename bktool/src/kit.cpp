@@ -106,9 +106,9 @@ std::string licence_text(const fs::path& p) {
 
 }  // namespace
 
-std::vector<Listed> listing(const fs::path& folder) {
+std::vector<Listed> listing(const fs::path& folder, bk_core::fsutil::Links links) {
   std::vector<Listed> files;
-  for (fs::path& p : bk_core::fsutil::walk(folder))
+  for (fs::path& p : bk_core::fsutil::walk(folder, links))
     if (auto raw = raw_key_of(folder, p)) {
       std::string key = bk_core::text::utf8_lossy(*raw);
       files.push_back(Listed{std::move(key), std::move(*raw), std::move(p)});
@@ -319,7 +319,9 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
     r.errors.push_back(
         "pack.toml has no `license`: put the SPDX id of your licence there, e.g. license = \"CC-BY-SA-4.0\"");
 
-  const std::vector<Listed> files = listing(pack);
+  // A pack comes from someone else: its links to folders elsewhere on this
+  // machine are not followed.
+  const std::vector<Listed> files = listing(pack, bk_core::fsutil::Links::Inside);
   static constexpr std::array<std::string_view, 7> kLicence = {"license",     "licence",     "license.md", "licence.md",
                                                                "license.txt", "licence.txt", "copying"};
   auto licence = std::find_if(files.begin(), files.end(), [](const Listed& f) {

@@ -12,6 +12,7 @@
 
 #include "assets.h"
 #include "codecs/hires_sheet.h"
+#include "files/fsutil.h"
 #include "reader.h"
 #include "result.h"
 #include "text.h"
@@ -51,8 +52,10 @@ struct Listed {
 };
 
 // Every file below the folder, sorted by key (then by raw path: two names may
-// differ only in invalid bytes).
-std::vector<Listed> listing(const std::filesystem::path& folder);
+// differ only in invalid bytes), through the links to folders that `links`
+// allows.
+std::vector<Listed> listing(const std::filesystem::path& folder,
+                            bk_core::fsutil::Links links = bk_core::fsutil::Links::Elsewhere);
 
 // The keys of `listing`.
 std::vector<std::string> list(const std::filesystem::path& folder);

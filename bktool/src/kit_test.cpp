@@ -388,15 +388,18 @@ TEST(KitHd, SheetGuideAndRowAtScale4) {
   EXPECT_TRUE(clear_is_black);
 }
 
-TEST(KitHd, LinkLoopsEnd) {
+TEST(KitHd, FolderLinksUpwardsAndElsewhere) {
   TempDir t;
   const fs::path g = t.path() / "g";
   put(g / "Interface/Panel.pcx", picture(4, 4));
   fs::create_directory_symlink("..", g / "Interface/up");
+  fs::create_directory_symlink("/", g / "Interface/root");  // not every picture of the machine
+  put(t.path() / "disk/Panel2.pcx", picture(4, 4));
+  fs::create_directory_symlink(t.path() / "disk", g / "Data");  // the user's own folder elsewhere
   auto r = hd_kit(g, t.path() / "k", 1, {});
   ASSERT_TRUE(r) << r.error();
-  EXPECT_EQ(r->substr(0, 26), "1 pictures and 0 sprites a");
-  EXPECT_EQ(list(g), (std::vector<std::string>{"Interface/Panel.pcx"}));
+  EXPECT_EQ(r->substr(0, 26), "2 pictures and 0 sprites a");
+  EXPECT_EQ(list(g), (std::vector<std::string>{"Data/Panel2.pcx", "Interface/Panel.pcx"}));
 }
 
 TEST(KitHd, TooLargeForThePngReader) {
@@ -562,6 +565,29 @@ TEST(KitCheck, SpecialFilesAreUnreadable) {
   auto k = hd_kit(g, t.path() / "kit", 1, {});
   ASSERT_TRUE(k) << k.error();
   EXPECT_EQ(k->substr(0, 26), "1 pictures and 0 sprites a");
+}
+
+// A pack is someone else's: a link to a folder that lies outside it is not
+// entered, nor one to a folder above (the machine's whole tree once).
+TEST(KitCheck, FolderLinksThatLeaveThePack) {
+  TempDir t;
+  const fs::path p = t.path() / "pack";
+  put(p / "pack.toml", std::string("[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"mod\"\n"
+                                   "license = \"MIT\"\n"));
+  put(p / "LICENSE", std::string("MIT License\n"));
+  put(p / "gfx/Interface/Own.png", make_png(2, 2));
+  put(t.path() / "elsewhere/Interface/Other.png", make_png(2, 2));
+  fs::create_directory_symlink("/", p / "gfx/root");
+  fs::create_directory_symlink("/proc", p / "gfx/proc");
+  fs::create_directory_symlink(t.path(), p / "gfx/up");
+  fs::create_directory_symlink(t.path() / "elsewhere", p / "gfx/other");
+  fs::create_directory_symlink("Interface", p / "gfx/same");  // stays inside: followed
+  Report r = pack_check(p, std::nullopt);
+  EXPECT_EQ(r.files, 1u);
+  EXPECT_EQ(r.warnings, (std::vector<std::string>{"gfx/Interface/Own.png: no original picture or sprite is called "
+                                                  "Interface/Own (check the folder and the spelling; the game will "
+                                                  "not use it)"}));
+  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
 }
 
 // Two names that differ only in invalid bytes each get their own reference.

@@ -5,11 +5,17 @@
 #include "commands.h"
 #include "data/formats.h"
 #include "codecs/png.h"
+#include "text.h"
 
 namespace bktool {
 namespace {
 
 using namespace bk_core;
+
+// A text from the record file as it is printed: what could drive the
+// terminal or forge a line is shown escaped, letters of any script as they
+// are.
+using text::printable;
 
 // The text filled with spaces to `width` characters (code points, not bytes);
 // a longer text stays whole.
@@ -45,7 +51,7 @@ void cmd_dta(const Args& args) {
     line.clear();
     for (std::size_t i = 0; i < record.size(); ++i) {
       if (i) line.append(" | ");
-      line.append(record[i]);
+      line.append(printable(record[i]));
     }
     out(line);
   });
@@ -56,9 +62,9 @@ void cmd_story(const Args& args) {
   // Checked whole first: an error comes before any line.
   const std::size_t blocks = must(formats::visit_story(text));
   formats::StoryParts parts;
-  parts.title = [&](std::string_view t) { print("== {} ({} blocks)", t, blocks); };
-  parts.head = [](std::string_view h) { print("- {}", h); };
-  parts.line = [](std::string_view l) { print("    > {}", l); };
+  parts.title = [&](std::string_view t) { print("== {} ({} blocks)", printable(t), blocks); };
+  parts.head = [](std::string_view h) { print("- {}", printable(h)); };
+  parts.line = [](std::string_view l) { print("    > {}", printable(l)); };
   (void)formats::visit_story(text, parts);
 }
 
@@ -66,13 +72,13 @@ void cmd_chr(const Args& args) {
   const std::string* prefix = args.size() > 3 ? &folder_arg(args, 3) : nullptr;
   Bytes bytes = read(args[2]);
   formats::Character c = must(formats::parse_character(bytes));
-  print("title: {}", c.title);
-  print("name:  {}", c.name);
+  print("title: {}", printable(c.title));
+  print("name:  {}", printable(c.name));
   std::string attr;
   for (std::uint8_t b : c.attr) attr.append(fmt::format(" {:02x}", b));
   print("attr: {}", attr);
   for (std::size_t i = 0; i < c.lines.size(); ++i)
-    if (!c.lines[i].empty()) print("  [{:2}] {}", i, c.lines[i]);
+    if (!c.lines[i].empty()) print("  [{:2}] {}", i, printable(c.lines[i]));
   if (prefix) {
     for (std::size_t i = 0; i < c.portraits.size(); ++i) {
       std::string path = fmt::format("{}_{}.png", *prefix, i);
@@ -87,7 +93,8 @@ void cmd_top10(const Args& args) {
   std::vector<formats::Top10Entry> entries = must(formats::parse_top10(bytes));
   for (std::size_t i = 0; i < entries.size(); ++i) {
     const formats::Top10Entry& e = entries[i];
-    print("{:2}. {} {} a={} b={} c={} tier={}", i + 1, pad(e.name, 12), pad(e.course, 20), e.a, e.b, e.c, e.tier);
+    print("{:2}. {} {} a={} b={} c={} tier={}", i + 1, pad(printable(e.name), 12), pad(printable(e.course), 20), e.a,
+          e.b, e.c, e.tier);
   }
 }
 

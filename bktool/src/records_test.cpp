@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "codecs/pcx.h"
 #include "testing/run.h"
@@ -114,6 +115,63 @@ TEST(Records, Commands) {
     EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_FALSE(std::filesystem::exists(file + ".out")) << c.name;
   }
+}
+
+// Texts from a record file reach the terminal escaped where they could
+// clear the screen, set the window title or forge a line; letters of any
+// script print as they are. The files are Latin-1, so the bytes of U+202E
+// arrive as three characters, the middle one a C1 control.
+TEST(Records, ControlCharactersFromFilesAreEscaped) {
+  struct Case {
+    const char* name;
+    std::string in, shown;
+    std::size_t chars;  // the width of `shown` on the terminal
+  };
+  const Case cases[] = {
+      {"ESC", "a\x1b[2Jb", "a\\u{1b}[2Jb", 11},
+      {"OSC with BEL", "\x1b]0;owned\x07", "\\u{1b}]0;owned\\u{7}", 19},
+      {"CR", "ok\rforged", "ok\\rforged", 10},
+      {"C1", "x\x9b" "31m", "x\\u{9b}31m", 10},
+      {"U+202E", "\xe2\x80\xae" "gnp", "\xc3\xa2\\u{80}\xc2\xae" "gnp", 11},
+      {"plain", "Jos\xe9 M\xfcller", "Jos\xc3\xa9 M\xc3\xbcller", 11},
+  };
+  // Each command's file with every text holding the case's input, and what
+  // it prints.
+  struct Command {
+    const char* word;
+    std::function<std::string(const Case&)> file, out;
+  };
+  const Command commands[] = {
+      {"dta", [](const Case& c) { return "A," + c.in + "\r\n"; },
+       [](const Case& c) { return "A | " + c.shown + "\n"; }},
+      {"story", [](const Case& c) { return "T " + c.in + "\r\nH " + c.in + "\r\nL " + c.in + "\r\n"; },
+       [](const Case& c) { return "== T " + c.shown + " (1 blocks)\n- H " + c.shown + "\n    > L " + c.shown + "\n"; }},
+      {"chr",
+       [](const Case& c) {
+         std::string r = character({{3, c.in}});
+         std::memcpy(r.data(), c.in.data(), c.in.size());
+         r[c.in.size()] = '\0';
+         std::memcpy(r.data() + 16, c.in.data(), c.in.size());
+         return r;
+       },
+       [](const Case& c) {
+         return "title: " + c.shown + "\nname:  " + c.shown +
+                "\nattr:  00 11 22 33 44 55 66 77 88 99 aa bb cc dd ee ff\n  [ 3] " + c.shown + "\nportraits: 0\n";
+       }},
+      {"top10", [](const Case& c) { return top10_entry(c.in, c.in, 1, 2, 3, 4); },
+       [](const Case& c) {  // name and course filled to 12 and 20 characters as shown
+         return " 1. " + c.shown + std::string(c.chars < 12 ? 12 - c.chars : 0, ' ') + " " + c.shown +
+                std::string(20 - c.chars, ' ') + " a=1 b=2 c=3 tier=4\n";
+       }},
+  };
+  for (const Command& cmd : commands)
+    for (const Case& c : cases) {
+      TempDir dir;
+      write_file(dir / "input", cmd.file(c));
+      auto r = run_bktool({cmd.word, dir / "input"});
+      EXPECT_EQ(r.status, 0) << cmd.word << " " << c.name;
+      EXPECT_EQ(r.out, cmd.out(c)) << cmd.word << " " << c.name;
+    }
 }
 
 TEST(Records, UnreadableFile) {

@@ -149,12 +149,13 @@ class Reader {
     std::size_t start = i_;
     Number n;
     if (auto f = number(n)) return f;
-    if (!n.integer) return Fail{fmt::format("invalid type: floating point `{}`, expected {}", n.literal, expected), start};
+    if (!n.integer)
+      return Fail{fmt::format("invalid type: floating point `{}`, expected {}", shown(n.literal), expected), start};
     constexpr std::uint64_t kMaxPos = static_cast<std::uint64_t>(std::numeric_limits<T>::max());
     constexpr std::uint64_t kMaxNeg =
         std::numeric_limits<T>::min() < 0 ? static_cast<std::uint64_t>(std::numeric_limits<T>::max()) + 1 : 0;
     if (n.overflow || (n.negative ? n.magnitude > kMaxNeg : n.magnitude > kMaxPos))
-      return Fail{fmt::format("invalid value: integer `{}`, expected {}", n.literal, expected), start};
+      return Fail{fmt::format("invalid value: integer `{}`, expected {}", shown(n.literal), expected), start};
     if (n.negative)
       out = static_cast<T>(-static_cast<std::int64_t>(n.magnitude));
     else
@@ -219,7 +220,7 @@ class Reader {
     if (c == '-' || (c >= '0' && c <= '9')) {
       Number n;
       if (auto f = number(n)) return f;
-      return type(fmt::format("{} `{}`", n.integer ? "integer" : "floating point", n.literal));
+      return type(fmt::format("{} `{}`", n.integer ? "integer" : "floating point", shown(n.literal)));
     }
     for (std::string_view word : {"true", "false", "null"}) {
       if (c != word[0]) continue;
@@ -348,10 +349,10 @@ class Reader {
     }
   }
 
-  // A text from the document as it may stand in a message: control
-  // characters escaped, so that a message stays one harmless line.
+  // A text from the document as it may stand in a message: cut, and control
+  // characters escaped, so that a message stays one short harmless line.
   static std::string shown(std::string_view v) {
-    return bk_core::text::escaped(v, {.named = "", .quotes = true, .c1 = false});
+    return bk_core::text::escaped(bk_core::text::cut(v), {.named = "", .quotes = true, .c1 = false});
   }
 
   std::string_view s_;

@@ -87,6 +87,25 @@ TEST(SheetJson, ReaderMessagesEndWithLineAndColumn) {
   for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.message) << c.text;
 }
 
+// Keys and numbers quoted from a description are cut after 200 characters:
+// a 50 MB key makes a short line.
+TEST(SheetJson, LongValuesAreQuotedCut) {
+  const std::string k(50000000, 'k'), k200 = std::string(200, 'k') + "\u2026";
+  const std::string n(300, '9'), n200 = std::string(200, '9') + "\u2026";
+  struct Case {
+    std::string text, message;
+  } cases[] = {
+      {"{\"" + k + "\": 1}", "unknown field `" + k200 +
+                                 "`, expected one of `frame`, `views`, `frames`, `anchor`, `frame_ms` at line 1 "
+                                 "column 50000003"},
+      {"{\"views\": " + n + "}", "invalid value: integer `" + n200 + "`, expected u32 at line 1 column 11"},
+      {"{\"views\": 1." + n + "}", "invalid type: floating point `1." + n.substr(0, 198) + "\u2026`, expected u32 at line 1 column 11"},
+      {"{\"frame\": " + n + "}", "invalid type: integer `" + n200 + "`, expected a tuple of size 2 at line 1 column 11"},
+      {"{\"views\": \"" + n + "\"}", "invalid type: string \"" + n200 + "\", expected u32 at line 1 column 11"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(error_of(c.text), c.message) << c.text.substr(0, 20);
+}
+
 TEST(SheetJson, EscapedKeysCompareDecoded) {
   auto s = SheetJson::parse(R"({"vi\u0065ws": 3})");
   ASSERT_TRUE(s) << s.error();

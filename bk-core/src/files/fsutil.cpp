@@ -21,6 +21,8 @@ namespace {
 
 std::string sys_text(int e) { return std::strerror(e); }
 
+constexpr const char* kNotRegular = "not a regular file";
+
 class Fd {
  public:
   explicit Fd(int fd) : fd_(fd) {}
@@ -55,7 +57,7 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only, std::uint64_t 
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return err(sys_text(errno));
   if (S_ISDIR(st.st_mode)) return err(sys_text(EISDIR));
-  if (regular_only && !S_ISREG(st.st_mode)) return err("not a regular file");
+  if (regular_only && !S_ISREG(st.st_mode)) return err(kNotRegular);
   const std::uint64_t stated = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
   if (std::min(stated, limit) > budget) return err(sys_text(ENOMEM));
   // The read never holds more than one byte past the budget: that byte
@@ -120,14 +122,42 @@ std::optional<Bytes> read(const fs::path& path) {
   return std::move(*r);
 }
 
-Status write_or_error(const fs::path& path, ByteSpan bytes) {
+namespace {
+
+// Open flags for writing a file in place. `named`: a path the user gave whole
+// on the command line, opened as the system opens it (links followed, a FIFO
+// or a device written to like a file). Otherwise a file the program puts
+// below a folder, where someone else may have planted a link or a FIFO at the
+// name: the last component is never followed and the open never waits; it
+// does not truncate either, as what it opened may turn out not to be a
+// regular file, which is then left alone.
+int write_flags(bool named) {
+  return named ? O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC : O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC;
+}
+
+// Why a file below a folder cannot be opened for writing. A link (ELOOP) or
+// a FIFO without a reader (ENXIO) at the name: the system's words for these
+// would mislead.
+std::string open_failure(const fs::path& path, int e) {
+  struct stat st {};
+  if ((e == ELOOP || e == ENXIO) && ::lstat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) return kNotRegular;
+  return sys_text(e);
+}
+
+Status write_whole(const fs::path& path, ByteSpan bytes, bool named) {
   fs::path parent = path.parent_path();
   if (!parent.empty()) {
     std::error_code ec;
     fs::create_directories(parent, ec);  // failures show through the open below
   }
-  Fd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666));
-  if (fd.get() < 0) return err(sys_text(errno));
+  Fd fd(::open(path.c_str(), write_flags(named), 0666));
+  if (fd.get() < 0) return err(named ? sys_text(errno) : open_failure(path, errno));
+  if (!named) {
+    struct stat st {};
+    if (::fstat(fd.get(), &st) != 0) return err(sys_text(errno));
+    if (!S_ISREG(st.st_mode)) return err(kNotRegular);
+    if (::ftruncate(fd.get(), 0) != 0) return err(sys_text(errno));
+  }
   std::size_t done = 0;
   while (done < bytes.size()) {
     ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
@@ -140,6 +170,12 @@ Status write_or_error(const fs::path& path, ByteSpan bytes) {
   if (fd.close() != 0) return err(sys_text(errno));
   return {};
 }
+
+}  // namespace
+
+Status write_or_error(const fs::path& path, ByteSpan bytes) { return write_whole(path, bytes, false); }
+
+bool write_named(const fs::path& path, ByteSpan bytes) { return write_whole(path, bytes, true).ok(); }
 
 bool write(const fs::path& path, ByteSpan bytes) { return write_or_error(path, bytes).ok(); }
 

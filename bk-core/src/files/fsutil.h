@@ -33,8 +33,17 @@ std::optional<Bytes> read_regular(const std::filesystem::path& path, std::uint64
 
 // Creates missing parent folders (0777 before the umask; failures there are
 // ignored), then creates or truncates the file (0666 before the umask) and
-// writes every byte. True when the whole file was written.
+// writes every byte. True when the whole file was written. Folder links on
+// the way are followed, but the file itself must be a regular file or new:
+// a link, a FIFO, a device or a folder at its name is a failed write (at
+// once, never waiting on a FIFO), and whatever the link points to is left
+// untouched.
 bool write(const std::filesystem::path& path, ByteSpan bytes);
+
+// As write, for a path the user named whole on the command line: a link
+// there is followed, and a FIFO or a device is written to as the system
+// does (standard output as /dev/stdout, say).
+bool write_named(const std::filesystem::path& path, ByteSpan bytes);
 
 // The folder's entries (folder joined with each name) in the system's order,
 // without "." and ".."; empty when the folder cannot be opened.
@@ -80,11 +89,19 @@ std::filesystem::path resolve(const std::filesystem::path& base, std::string_vie
 // picture hides an overlay PNG of the same name, a real WAV an overlay Ogg).
 std::vector<std::filesystem::path> list_dir(const std::filesystem::path& folder);
 
+// Where the links to folders that a walk follows may lead. No walk enters
+// the walked folder again or a folder above it, whatever leads there.
+enum class Links {
+  Elsewhere,  // out of the folder too: a user's own tree, whose Data may live on another disk
+  Inside,     // only below the folder (by where a link really leads): a pack made by someone else
+};
+
 // Every file below the folder (overlay files included), sorted component by
-// component. Links to folders are followed, but each folder (by device and
-// inode; one only the overlay has, by its path) is listed once per walk,
-// under the path that sorts first.
-std::vector<std::filesystem::path> walk(const std::filesystem::path& folder);
+// component. Links to folders are followed as `links` allows, but each
+// folder (by device and inode; one only the overlay has, by its path) is
+// listed once per walk, under the path that sorts first. A folder that is not
+// entered is not listed as a file either.
+std::vector<std::filesystem::path> walk(const std::filesystem::path& folder, Links links = Links::Elsewhere);
 
 // Why a file cannot be read: the system's reason, then what the nearest
 // existing folder holds.
@@ -98,6 +115,7 @@ bool component_less(const std::filesystem::path& a, const std::filesystem::path&
 std::filesystem::path resolve(const vfs::View& view, const std::filesystem::path& base, std::string_view key);
 std::vector<std::filesystem::path> list_dir(const vfs::View& view, const std::filesystem::path& folder);
 // `vfs::View::of(nullptr)` walks the disk alone.
-std::vector<std::filesystem::path> walk(const vfs::View& view, const std::filesystem::path& folder);
+std::vector<std::filesystem::path> walk(const vfs::View& view, const std::filesystem::path& folder,
+                                        Links links = Links::Elsewhere);
 
 }  // namespace bk_core::fsutil

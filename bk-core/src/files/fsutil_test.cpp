@@ -1,13 +1,16 @@
 #include "files/fsutil.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fstream>
+#include <functional>
 
 #include "testing/run.h"
 
@@ -16,6 +19,7 @@ namespace imp = bk_core::fsutil::imp;
 namespace fs = std::filesystem;
 using bktool::testing::slurp;
 using bktool::testing::TempDir;
+using bktool::testing::write_file;
 
 bk_core::Bytes bytes(const std::string& s) { return bk_core::Bytes(s.begin(), s.end()); }
 
@@ -49,6 +53,81 @@ TEST(FileLayer, WriteUnderARegularFileFails) {
   ASSERT_TRUE(imp::write(d.path() / "file", bytes("x")));
   EXPECT_FALSE(imp::write(d.path() / "file" / "sub" / "f", bytes("y")));
   EXPECT_FALSE(fs::exists(d.path() / "file" / "sub"));
+}
+
+// What stands at the name decides: only a regular file (or nothing) is
+// written; a link there is never followed, a FIFO never waited on, and what
+// a link leads to keeps its bytes or stays missing.
+TEST(FileLayer, WritesOnlyRegularFilesBelowAFolder) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path& at, const fs::path& outside)> plant;
+    std::string error;  // empty when it writes
+  };
+  const Case cases[] = {
+      {"nothing", [](const fs::path&, const fs::path&) {}, ""},
+      {"regular file", [](const fs::path& at, const fs::path&) { write_file(at, "old and longer"); }, ""},
+      {"link to a file outside", [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside, at); },
+       "not a regular file"},
+      {"link to a missing file",
+       [](const fs::path& at, const fs::path& outside) { fs::create_symlink(outside.string() + ".new", at); },
+       "not a regular file"},
+      {"FIFO", [](const fs::path& at, const fs::path&) { ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0); },
+       "not a regular file"},
+      {"folder", [](const fs::path& at, const fs::path&) { fs::create_directory(at); }, "Is a directory"},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    const fs::path at = d.path() / "out/f.png", outside = d.path() / "victim";
+    write_file(outside, "victim");
+    fs::create_directory(d.path() / "out");
+    c.plant(at, outside);
+    const auto started = std::chrono::steady_clock::now();
+    auto r = imp::write_or_error(at, bytes("new"));
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
+    EXPECT_EQ(r.ok() ? "" : r.error(), c.error) << c.name;
+    EXPECT_EQ(imp::write(at, bytes("new")), c.error.empty()) << c.name;
+    if (r.ok()) EXPECT_EQ(slurp(at), "new") << c.name;
+    EXPECT_EQ(slurp(outside), "victim") << c.name;
+    EXPECT_FALSE(fs::exists(outside.string() + ".new")) << c.name;
+  }
+}
+
+// A path the user named whole is the user's: a link there is followed.
+TEST(FileLayer, WriteNamedFollowsTheUsersLink) {
+  TempDir d;
+  write_file(d.path() / "real.png", "old and longer");
+  fs::create_symlink(d.path() / "real.png", d.path() / "out.png");
+  EXPECT_TRUE(imp::write_named(d.path() / "out.png", bytes("new")));
+  EXPECT_EQ(slurp(d.path() / "real.png"), "new");
+  EXPECT_FALSE(imp::write_named(d.path(), bytes("new")));
+}
+
+// A FIFO with a reader opens without waiting; it is still no regular file.
+TEST(FileLayer, AFifoWithAReaderIsNotWrittenEither) {
+  TempDir d;
+  const fs::path at = d.path() / "fifo";
+  ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+  const int reader = ::open(at.c_str(), O_RDONLY | O_NONBLOCK);
+  ASSERT_GE(reader, 0);
+  auto r = imp::write_or_error(at, bytes("new"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error(), "not a regular file");
+  char buf[8];
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 0);  // nothing was sent down it
+  // The user's own FIFO, named on the command line, is written to.
+  EXPECT_TRUE(imp::write_named(at, bytes("new")));
+  EXPECT_EQ(::read(reader, buf, sizeof buf), 3);
+  ::close(reader);
+}
+
+// Links to folders on the way to the file are the user's own and followed.
+TEST(FileLayer, FolderLinksOnTheWayAreFollowed) {
+  TempDir d;
+  fs::create_directory(d.path() / "big");
+  fs::create_directory_symlink(d.path() / "big", d.path() / "gfx");
+  EXPECT_TRUE(imp::write(d.path() / "gfx/sub/f", bytes("x")));
+  EXPECT_EQ(slurp(d.path() / "big/sub/f"), "x");
 }
 
 TEST(FileLayer, Reads) {

@@ -1,6 +1,8 @@
 // Loose lookup, listing with the overlay's entries, walking and the
 // explanation of an unreadable file.
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <set>
@@ -120,17 +122,56 @@ std::vector<fs::path> list_dir(const vfs::View& view, const fs::path& folder) {
 
 std::vector<fs::path> list_dir(const fs::path& folder) { return list_dir(vfs::View{}, folder); }
 
-std::vector<fs::path> walk(const vfs::View& view, const fs::path& folder) {
+namespace {
+
+using FolderId = std::pair<dev_t, ino_t>;
+
+// The folder and every folder above it up to "/", by device and inode. The
+// system resolves each "..", so a link on the way to the folder leads up
+// from where it points, and no path grows with the depth.
+std::set<FolderId> folder_and_above(const fs::path& folder) {
+  std::set<FolderId> out;
+  int fd = ::open(folder.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  while (fd >= 0) {
+    struct stat st {};
+    const bool fresh = ::fstat(fd, &st) == 0 && out.emplace(st.st_dev, st.st_ino).second;  // "/" is its own ".."
+    const int up = fresh ? ::openat(fd, "..", O_PATH | O_DIRECTORY | O_CLOEXEC) : -1;
+    ::close(fd);
+    fd = up;
+  }
+  return out;
+}
+
+bool is_link(const fs::path& p) {
+  struct stat st {};
+  return ::lstat(p.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+}  // namespace
+
+std::vector<fs::path> walk(const vfs::View& view, const fs::path& folder, Links links) {
   // Each folder is listed once per walk: a real one by device and inode, one
   // that only the overlay has by its lower-cased path. Links that reach a
   // folder again, above or beside, add nothing, so neither a loop nor links
   // that double at every level can make the walk endless or exponential.
-  std::set<std::pair<dev_t, ino_t>> real;
+  std::set<FolderId> real;
   std::set<std::string> virtual_only;
   auto first_visit = [&](const fs::path& p) {
     struct stat st {};
     if (::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return real.emplace(st.st_dev, st.st_ino).second;
     return virtual_only.insert(text::to_lower(vfs::rel_string(p))).second;
+  };
+  // A folder that is the walked one or lies above it is never entered (a
+  // link to "..", to "/" or to /proc/<pid>/root): all beside the walked
+  // folder would be walked once. Where links must stay inside, a link that
+  // does not lead below the walked folder is not entered either. Such a
+  // folder is no file of the walk either.
+  const std::set<FolderId> above = folder_and_above(folder);
+  std::optional<FolderId> root;
+  if (struct stat st {}; ::stat(folder.c_str(), &st) == 0) root = FolderId{st.st_dev, st.st_ino};
+  auto enters = [&](const fs::path& p, FolderId id) {
+    if (above.count(id)) return false;
+    return links == Links::Elsewhere || !is_link(p) || (root && folder_and_above(p).count(*root));
   };
   auto by_name = [](const fs::path& a, const fs::path& b) { return a.filename().native() < b.filename().native(); };
   std::vector<fs::path> files;
@@ -144,17 +185,21 @@ std::vector<fs::path> walk(const vfs::View& view, const fs::path& folder) {
     std::vector<fs::path> entries = list_dir(view, cur);
     std::sort(entries.begin(), entries.end(), by_name);
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) {
-      if (is_dir_following(*e) || view.kind(*e) == 2)
+      struct stat st {};
+      if (::stat(e->c_str(), &st) == 0 && S_ISDIR(st.st_mode)) {
+        if (enters(*e, {st.st_dev, st.st_ino})) stack.push_back(std::move(*e));
+      } else if (view.kind(*e) == 2) {
         stack.push_back(std::move(*e));
-      else
+      } else {
         files.push_back(std::move(*e));
+      }
     }
   }
   std::sort(files.begin(), files.end(), component_less);
   return files;
 }
 
-std::vector<fs::path> walk(const fs::path& folder) { return walk(vfs::View{}, folder); }
+std::vector<fs::path> walk(const fs::path& folder, Links links) { return walk(vfs::View{}, folder, links); }
 
 std::string why_unreadable(const fs::path& path) {
   std::string reason;

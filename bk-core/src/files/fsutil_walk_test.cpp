@@ -82,6 +82,51 @@ TEST(Walk, LinksFollowedButNeverInALoop) {
   EXPECT_EQ(files, (std::vector<std::string>{"a-link/f.txt", "a-link/out/h.txt", "a-link/sibling/g.txt"}));
 }
 
+// A link to the walked folder or to a folder above it is never entered, or
+// everything beside the walked folder would be walked once; a link that
+// leaves the folder is followed only where links may lead elsewhere.
+TEST(Walk, LinksUpwardsAndOutwards) {
+  using fsutil::Links;
+  using Files = std::vector<std::string>;
+  const Files own = {"f.txt", "sub/s.txt"};
+  struct Case {
+    const char* name;
+    // Name below G and target; "@" stands for the base folder B above G.
+    std::vector<std::pair<std::string, std::string>> links;
+    Files elsewhere, inside;
+  };
+  const Case cases[] = {
+      {"to the parent", {{"up", "@"}}, own, own},
+      {"to the root", {{"root", "/"}}, own, own},
+      {"relative ..", {{"rel", ".."}}, own, own},
+      {"to itself from below", {{"sub/up", ".."}}, own, own},
+      {"to a link to the root", {{"chain", "@/to-root"}}, own, own},
+      {"to the root through /proc", {{"proc", "/proc/self/root"}}, own, own},
+      {"to a sibling", {{"sib", "../H"}}, {"f.txt", "sib/h.txt", "sub/s.txt"}, own},
+      {"inside", {{"a-in", "sub"}}, {"a-in/s.txt", "f.txt"}, {"a-in/s.txt", "f.txt"}},
+      {"diamond inside", {{"a1", "sub"}, {"a2", "sub"}}, {"a1/s.txt", "f.txt"}, {"a1/s.txt", "f.txt"}},
+      {"diamond outside", {{"d1", "../H"}, {"d2", "@/H"}}, {"d1/h.txt", "f.txt", "sub/s.txt"}, own},
+      {"out and back in",
+       {{"@/H/back", "@/G/sub"}, {"a-out", "../H/back"}},
+       {"a-out/s.txt", "f.txt"},
+       {"a-out/s.txt", "f.txt"}},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    const fs::path b = d.path(), g = b / "G";
+    touch(b / "top.txt");
+    touch(g / "f.txt");
+    touch(g / "sub/s.txt");
+    touch(b / "H/h.txt");
+    fs::create_directory_symlink("/", b / "to-root");
+    auto at_b = [&](const std::string& s) { return s[0] == '@' ? b.string() + s.substr(1) : s; };
+    for (const auto& [name, target] : c.links)
+      fs::create_directory_symlink(at_b(target), name[0] == '@' ? fs::path(at_b(name)) : g / name);
+    EXPECT_EQ(rel(fsutil::walk(g), g), c.elsewhere) << c.name;
+    EXPECT_EQ(rel(fsutil::walk(g, Links::Inside), g), c.inside) << c.name << ", inside";
+  }
+}
+
 // Folders that each link twice to the next: every folder once, under the
 // first path in sorted order, instead of 2^depth paths.
 TEST(Walk, LinksThatDoubleAtEveryLevel) {

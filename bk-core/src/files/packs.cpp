@@ -33,10 +33,10 @@ std::optional<std::size_t> offset_of(std::string_view src, const toml::source_po
 }
 
 // A text the way the reader quotes a found string: in double quotes, with
-// quotes, backslashes and control characters escaped.
+// quotes, backslashes and control characters escaped, and cut.
 std::string quoted(std::string_view s) {
   constexpr text::Escapes kQuoted{.named = std::string_view("\n\r\t\0", 4), .quotes = true, .c1 = false};
-  return "\"" + text::escaped(s, kQuoted) + "\"";
+  return "\"" + text::escaped(text::cut(s), kQuoted) + "\"";
 }
 
 // What the reader says it found, for "invalid type" messages.
@@ -169,7 +169,8 @@ class Doc {
   }
 
   Fault unknown_variant(std::string_view w, std::optional<std::size_t> where) const {
-    return {fmt::format("unknown variant `{}`, expected one of `base`, `mod`, `translation`, `scenario`", w), where};
+    return {fmt::format("unknown variant `{}`, expected one of `base`, `mod`, `translation`, `scenario`", text::cut(w)),
+            where};
   }
 
   // A word, or a table of one key naming the variant over an empty value.
@@ -241,7 +242,7 @@ class Doc {
       if (it == kFields.end())
         return Fault{fmt::format("unknown field `{}`, expected one of `id`, `name`, `version`, `kind`, `authors`, "
                                  "`license`, `description`, `requires`, `conflicts`, `scale`",
-                                 k->str()),
+                                 text::cut(k->str())),
                      at(*k)};
       std::size_t i = static_cast<std::size_t>(it - kFields.begin());
       seen[i] = true;
@@ -255,7 +256,8 @@ class Doc {
   std::optional<Fault> file(const toml::table& root, ManifestFile& out) const {
     bool have = false;
     for (const auto& [k, v] : in_order(root)) {
-      if (k->str() != "pack") return Fault{fmt::format("unknown field `{}`, expected `pack`", k->str()), at(*k)};
+      if (k->str() != "pack")
+        return Fault{fmt::format("unknown field `{}`, expected `pack`", text::cut(k->str())), at(*k)};
       if (auto f = manifest(*v, out.pack)) return f;
       have = true;
     }
@@ -277,7 +279,7 @@ bool is_pack_id(std::string_view id) {
 
 Result<Version> Version::parse(std::string_view text) {
   std::string_view t = text::trim(text);
-  auto bad = [&] { return err(fmt::format("bad version \"{}\" (expected numbers like 1.2.0)", t)); };
+  auto bad = [&] { return err(fmt::format("bad version \"{}\" (expected numbers like 1.2.0)", text::cut(t))); };
   std::string_view core = t.substr(0, t.find_first_of("-+"));
   Version v;
   std::size_t start = 0;
@@ -302,7 +304,8 @@ Result<Requirement> Requirement::parse(std::string_view text) {
   Requirement r;
   r.id = std::string(t.substr(0, n));
   if (!is_pack_id(r.id))
-    return err(fmt::format("bad requirement \"{}\" (expected a pack id, then optional constraints like >= 1.0)", t));
+    return err(fmt::format("bad requirement \"{}\" (expected a pack id, then optional constraints like >= 1.0)",
+                           text::cut(t)));
   std::string_view rest = text::trim(t.substr(n));
   if (rest.empty()) return r;
   static constexpr std::pair<std::string_view, Op> kTwo[] = {{">=", Op::Ge}, {"<=", Op::Le}, {"==", Op::Eq}, {"!=", Op::Ne}};
@@ -327,9 +330,10 @@ Result<Requirement> Requirement::parse(std::string_view text) {
           break;
         }
     if (!op)
-      return err(fmt::format("bad requirement \"{}\": \"{}\" needs an operator (>=, >, <=, <, =, !=, ^ or ~)", t, piece));
+      return err(fmt::format("bad requirement \"{}\": \"{}\" needs an operator (>=, >, <=, <, =, !=, ^ or ~)",
+                             text::cut(t), text::cut(piece)));
     auto v = Version::parse(piece.substr(op->first));
-    if (!v) return err(fmt::format("requirement \"{}\": {}", t, v.error()));
+    if (!v) return err(fmt::format("requirement \"{}\": {}", text::cut(t), v.error()));
     r.constraints.emplace_back(op->second, std::move(*v));
     if (comma == std::string_view::npos) break;
     start = comma + 1;
@@ -359,7 +363,8 @@ Result<Manifest> Manifest::parse(std::string_view src) {
     }
   }
   Manifest& m = file.pack;
-  if (!is_pack_id(m.id)) return err(fmt::format("pack.toml: bad id \"{}\" (lower case letters, digits and dashes)", m.id));
+  if (!is_pack_id(m.id))
+    return err(fmt::format("pack.toml: bad id \"{}\" (lower case letters, digits and dashes)", text::cut(m.id)));
   if (m.id == "original") return err("pack.toml: the id \"original\" is the built-in base set's");
   if (text::trim(m.name).empty()) return err("pack.toml: name is empty");
   if (auto v = Version::parse(m.version); !v) return err("pack.toml: " + v.error());

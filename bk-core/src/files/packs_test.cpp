@@ -233,6 +233,55 @@ TEST(Manifest, Errors) {
   for (const auto& c : cases) EXPECT_EQ(manifest_error(c.text), c.message) << c.text;
 }
 
+// A value quoted from the manifest is cut after 200 characters, so that a
+// megabyte-long id or version makes a short line, not a megabyte one.
+TEST(Manifest, LongValuesAreQuotedCut) {
+  auto repeat = [](std::string_view s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string x(1000000, 'x'), x200 = std::string(200, 'x') + "\u2026";
+  const std::string e300 = repeat("\xc3\xa9", 300), e200 = repeat("\xc3\xa9", 200) + "\u2026";
+  const std::string head = "[pack]\nid = \"a\"\nname = \"n\"\nversion = \"1\"\nkind = \"mod\"\n";
+  auto with_id = [](const std::string& id) {
+    return "[pack]\nid = \"" + id + "\"\nname = \"n\"\nversion = \"1\"\nkind = \"mod\"\n";
+  };
+  struct Case {
+    const char* name;
+    std::string text, message;
+  } cases[] = {
+      {"id", with_id(x), "pack.toml: bad id \"" + x200 + "\" (lower case letters, digits and dashes)"},
+      {"id of letters", with_id(e300), "pack.toml: bad id \"" + e200 + "\" (lower case letters, digits and dashes)"},
+      {"id of 200", with_id(std::string(200, 'X')),
+       "pack.toml: bad id \"" + std::string(200, 'X') + "\" (lower case letters, digits and dashes)"},
+      {"version", "[pack]\nid = \"a\"\nname = \"n\"\nversion = \"" + x + "\"\nkind = \"mod\"\n",
+       "pack.toml: bad version \"" + x200 + "\" (expected numbers like 1.2.0)"},
+      {"requirement", head + "requires = [\"" + x + "\"]\n",
+       "pack.toml: bad requirement \"" + x200 + "\" (expected a pack id, then optional constraints like >= 1.0)"},
+      {"requirement's piece", head + "requires = [\"a " + x + "\"]\n",
+       "pack.toml: bad requirement \"a " + std::string(198, 'x') + "\u2026\": \"" + x200 +
+           "\" needs an operator (>=, >, <=, <, =, !=, ^ or ~)"},
+      {"requirement's version", head + "conflicts = [\"a >= " + x + "\"]\n",
+       "pack.toml: requirement \"a >= " + std::string(195, 'x') + "\u2026\": bad version \"" + x200 +
+           "\" (expected numbers like 1.2.0)"},
+      {"key in [pack]", head + x + " = 1\n",
+       "pack.toml: line 6: unknown field `" + x200 +
+           "`, expected one of `id`, `name`, `version`, `kind`, `authors`, `license`, `description`, `requires`, "
+           "`conflicts`, `scale`"},
+      {"top-level key", x + " = 1\n", "pack.toml: line 1: unknown field `" + x200 + "`, expected `pack`"},
+      {"kind", "[pack]\nid = \"a\"\nname = \"n\"\nversion = \"1\"\nkind = \"" + x + "\"\n",
+       "pack.toml: line 5: unknown variant `" + x200 + "`, expected one of `base`, `mod`, `translation`, `scenario`"},
+      {"kind as a table", "[pack]\nid = \"a\"\nname = \"n\"\nversion = \"1\"\nkind = { " + x + " = {} }\n",
+       "pack.toml: line 5: unknown variant `" + x200 + "`, expected one of `base`, `mod`, `translation`, `scenario`"},
+      {"found string", head + "scale = \"" + x + "\"\n",
+       "pack.toml: line 6: invalid type: string \"" + x200 + "\", expected u32"},
+      {"found string of quotes", head + "scale = \"" + repeat("\\\"", 300) + "\"\n",
+       "pack.toml: line 6: invalid type: string \"" + repeat("\\\"", 200) + "\u2026\", expected u32"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(manifest_error(c.text), c.message) << c.name;
+}
+
 TEST(Manifest, SyntaxErrorsAreOneLineWithTheirLine) {
   std::string e = manifest_error("[pack]\nid = \"a\"\nname = \n");
   EXPECT_EQ(e.rfind("pack.toml: line 3: ", 0), 0u) << e;
