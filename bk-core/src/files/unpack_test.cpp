@@ -10,6 +10,7 @@
 
 #include "files/inflate64.h"
 #include "files/ppmd8.h"
+#include "files/unpack_util.h"
 #include "files/zip.h"
 #include "testing/run.h"
 #include "testing/zip.h"
@@ -407,10 +408,7 @@ PpmdRun ppmd_run(const Bytes& d, std::uint64_t size) {
   bk_core::unpack::Ppmd8 m;
   unsigned w = bk_core::load_u16le(d.data());
   EXPECT_TRUE(m.alloc((((w >> 4) & 0xFF) + 1) << 20));
-  m.in = d.data();
-  m.in_size = d.size();
-  m.in_pos = 2;
-  for (int i = 0; i < 4; ++i) m.code = (m.code << 8) | m.next_byte();
+  EXPECT_TRUE(m.start(d.data(), d.size(), 2, bk_core::unpackutil::kPastEnd));
   m.init((w & 15) + 1, w >> 12);
   while (r.out.size() < size) {
     int c = m.decode_symbol();
