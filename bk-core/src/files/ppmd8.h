@@ -118,7 +118,8 @@ class Ppmd8 : private Ppmd8Alloc {
                                               u32 successor);
   // Room for one more state in context c (at cp, ns1 its state count less
   // one; nsm that of min_context_): a larger array where the states fill
-  // theirs, or an array of two for a one-state context.
+  // theirs, or for a one-state context an array of two that its state moves
+  // to; the context's total takes its share for the escape.
   [[gnu::always_inline]] bool make_room(u32 c, std::uint8_t* cp, unsigned ns1, unsigned nsm);
   // The state of `symbol` in multi-state context cp.
   std::uint8_t* find(const std::uint8_t* cp, std::uint8_t symbol);
@@ -133,7 +134,8 @@ class Ppmd8 : private Ppmd8Alloc {
   // The symbol after an escape from cp, among the states of the shorter
   // contexts that the longer ones did not hold.
   [[gnu::always_inline]] int decode_after_escape(std::uint8_t* cp, std::uint8_t* mask);
-  // Down the suffixes from cp to the first with more states than `masked`.
+  // Down the suffixes from cp to the first with more states than `masked`:
+  // 0 there, -1 past the root (the end mark), -2 for a damaged model.
   [[gnu::always_inline]] int escape_to_suffix(std::uint8_t*& cp, unsigned masked);
   // The model steps after a symbol found at s: first in its context, later
   // in it, the one state of its context, after an escape.
