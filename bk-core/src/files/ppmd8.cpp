@@ -1,81 +1,19 @@
 #include "files/ppmd8.h"
 
-#include "files/ppmd8_sums.h"
-
-#include <cstdlib>
-
 #ifdef __SSE2__
 #include <emmintrin.h>
-#endif
-
-#ifdef __linux__
-#include <sys/mman.h>
-#endif
-
-// Under the address sanitizer the block comes from the ordinary heap, whose
-// guard zones show any access past its end.
-#if defined(__SANITIZE_ADDRESS__)
-#define BK_PPMD_HEAP_ONLY 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define BK_PPMD_HEAP_ONLY 1
-#endif
 #endif
 
 namespace bk_core::unpack {
 namespace {
 
-constexpr std::uint32_t kEmpty = 0xFFFFFFFF;  // stamp of a free block
-constexpr unsigned kMaxFreq = 124;
-constexpr unsigned kUnit = 12;
 constexpr unsigned kMaxO = 9;  // a one-state context this shallow survives a cut-off
-constexpr unsigned kWideStates = 16;  // from this many states an escape sums many at a time
 constexpr std::uint16_t kInitBinEsc[8] = {0x3CDD, 0x1F3F, 0x59BF, 0x48F3, 0x64A1, 0x5ABC, 0x6632, 0x6051};
-constexpr std::uint8_t kExpEscape[16] = {25, 14, 9, 7, 5, 5, 4, 4, 4, 3, 3, 3, 2, 2, 2, 2};
 
 }  // namespace
 
-std::uint8_t* Ppmd8::scratch(u32) {
-  bad_ = true;
-  std::memset(scratch_, 0, sizeof scratch_);
-  return scratch_;
-}
-
 bool Ppmd8::alloc(std::uint32_t size) {
-  // The block's pages stay untouched until the model uses them, so a large
-  // memory setting costs only what the stream needs. The model jumps all over
-  // the block, so it is asked for in huge pages where the system offers them
-  // on request: in 4 KiB pages most context loads would also miss the TLB.
-  std::size_t span = 1;
-  while (span < std::size_t{size} + 4) span <<= 1;
-  const std::size_t bytes = span + 2 * kSlack;
-#if defined(__linux__) && !defined(BK_PPMD_HEAP_ONLY)
-  constexpr std::size_t kHuge = std::size_t{2} << 20;
-  if (bytes >= 2 * kHuge) {
-    void* m = mmap(nullptr, bytes + kHuge, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (m == MAP_FAILED) return false;
-    map_ = m;
-    map_size_ = bytes + kHuge;
-    const auto begin = reinterpret_cast<std::uintptr_t>(m);
-    auto* region = reinterpret_cast<std::uint8_t*>((begin + kHuge - 1) & ~(kHuge - 1));
-    madvise(region, static_cast<std::size_t>(begin + map_size_ - reinterpret_cast<std::uintptr_t>(region)), MADV_HUGEPAGE);
-    base_ = region + kSlack;
-  }
-#endif
-  if (!base_) {
-    alloc_ = static_cast<std::uint8_t*>(std::calloc(bytes, 1));
-    if (!alloc_) return false;
-    base_ = alloc_ + kSlack;
-  }
-  size_ = size;
-  total_ = size + 4;
-  span_mask_ = static_cast<u32>(span - 1);
-  for (unsigned i = 0, k = 0; i < kIndexes; ++i) {
-    unsigned step = i >= 12 ? 4 : (i >> 2) + 1;
-    do units2indx_[k++] = static_cast<std::uint8_t>(i);
-    while (--step);
-    indx2units_[i] = static_cast<std::uint8_t>(k);
-  }
+  if (!alloc_block(size)) return false;
   ns2bsindx_[0] = 0;
   ns2bsindx_[1] = 2;
   std::memset(ns2bsindx_ + 2, 4, 9);
@@ -89,16 +27,6 @@ bool Ppmd8::alloc(std::uint32_t size) {
   return true;
 }
 
-Ppmd8::~Ppmd8() {
-#ifdef __linux__
-  if (map_) {
-    munmap(map_, map_size_);
-    return;
-  }
-#endif
-  std::free(alloc_);
-}
-
 void Ppmd8::init(unsigned max_order, unsigned restore_method) {
   max_order_ = max_order;
   restore_method_ = restore_method;
@@ -106,224 +34,8 @@ void Ppmd8::init(unsigned max_order, unsigned restore_method) {
   dummy_see_ = See{0, 7, 64};
 }
 
-std::uint32_t Ppmd8::used_memory() const {
-  u32 v = 0;
-  for (unsigned i = 0; i < kIndexes; ++i) v += stamps_[i] * indx2units_[i];
-  return size_ - (hi_unit_ - lo_unit_) - (units_start_ - text_) - v * kUnit;
-}
-
-// ---- allocator ----
-
-void Ppmd8::insert_node(u32 node, unsigned indx) {
-  set_node_stamp(node, kEmpty);
-  set_node_next(node, free_list_[indx]);
-  set_node_nu(node, i2u(indx));
-  set_head(indx, node);
-  stamps_[indx]++;
-}
-
-Ppmd8::u32 Ppmd8::remove_node(unsigned indx) {
-  u32 node = free_list_[indx];
-  set_head(indx, node_next(node));
-  stamps_[indx]--;
-  return node;
-}
-
-void Ppmd8::split_block(u32 ptr, unsigned old_indx, unsigned new_indx) {
-  unsigned nu = i2u(old_indx) - i2u(new_indx);
-  ptr += i2u(new_indx) * kUnit;
-  unsigned i = u2i(nu);
-  if (i2u(i) != nu) {
-    unsigned k = i2u(--i);
-    insert_node(ptr + k * kUnit, nu - k - 1);
-  }
-  insert_node(ptr, i);
-}
-
-void Ppmd8::glue_free_blocks() {
-  u32 head = 0;
-  u32 tail = 0;  // last node of the chain (0: the chain is empty)
-  glue_count_ = 1 << 13;
-  std::memset(stamps_, 0, sizeof stamps_);
-  if (lo_unit_ != hi_unit_) set_node_stamp(lo_unit_, 0);
-
-  const u32 limit = total_ / kUnit + 1;  // no list can be longer in a sound model
-  for (unsigned i = 0; i < kIndexes; ++i) {
-    u32 next = free_list_[i];
-    set_head(i, 0);
-    for (u32 steps = 0; next != 0 && !bad_; ++steps) {
-      if (steps > limit) {
-        bad_ = true;
-        return;
-      }
-      u32 node = next;
-      if (node_nu(node) != 0) {
-        if (tail)
-          set_node_next(tail, node);
-        else
-          head = node;
-        tail = node;
-        for (;;) {
-          u32 nu = node_nu(node);
-          std::uint64_t n2 = std::uint64_t{node} + std::uint64_t{nu} * kUnit;
-          if (n2 + kUnit > total_ || node_stamp(static_cast<u32>(n2)) != kEmpty) break;
-          u32 node2 = static_cast<u32>(n2);
-          set_node_nu(node, nu + node_nu(node2));
-          set_node_nu(node2, 0);
-        }
-      }
-      next = node_next(node);
-    }
-  }
-  if (tail) set_node_next(tail, 0);
-
-  for (u32 steps = 0; head != 0 && !bad_; ++steps) {
-    if (steps > limit) {
-      bad_ = true;
-      return;
-    }
-    u32 node = head;
-    head = node_next(node);
-    u32 nu = node_nu(node);
-    if (nu == 0) continue;
-    for (; nu > 128; nu -= 128, node += 128 * kUnit) insert_node(node, kIndexes - 1);
-    unsigned i = u2i(nu);
-    if (i2u(i) != nu) {
-      unsigned k = i2u(--i);
-      insert_node(node + k * kUnit, nu - k - 1);
-    }
-    insert_node(node, i);
-  }
-}
-
-Ppmd8::u32 Ppmd8::alloc_units_rare(unsigned indx) {
-  if (glue_count_ == 0) {
-    glue_free_blocks();
-    if (free_list_[indx] != 0) return remove_node(indx);
-  }
-  // The smallest larger size that has a free block.
-  const std::uint64_t larger = nonempty_ & (~std::uint64_t{0} << (indx + 1));
-  if (larger == 0) {
-    u32 bytes = i2u(indx) * kUnit;
-    glue_count_--;
-    if (units_start_ - text_ > bytes) {
-      units_start_ -= bytes;
-      return units_start_;
-    }
-    return 0;
-  }
-  const unsigned i = static_cast<unsigned>(__builtin_ctzll(larger));
-  u32 r = remove_node(i);
-  split_block(r, i, indx);
-  return r;
-}
-
-Ppmd8::u32 Ppmd8::alloc_units(unsigned indx) {
-  if (free_list_[indx] != 0) return remove_node(indx);
-  u32 bytes = i2u(indx) * kUnit;
-  if (bytes <= hi_unit_ - lo_unit_) {
-    u32 r = lo_unit_;
-    lo_unit_ += bytes;
-    return r;
-  }
-  return alloc_units_rare(indx);
-}
-
-Ppmd8::u32 Ppmd8::alloc_context() {
-  if (hi_unit_ != lo_unit_) return hi_unit_ -= kUnit;
-  if (free_list_[0] != 0) return remove_node(0);
-  return alloc_units_rare(0);
-}
-
-void Ppmd8::copy_units(u32 dst, u32 src, unsigned nu) {
-  std::uint8_t* d = at(dst, nu * kUnit);
-  const std::uint8_t* s = at(src, nu * kUnit);
-  std::memmove(d, s, nu * kUnit);
-}
-
-Ppmd8::u32 Ppmd8::shrink_units(u32 old_ptr, unsigned old_nu, unsigned new_nu) {
-  unsigned i0 = u2i(old_nu), i1 = u2i(new_nu);
-  if (i0 == i1) return old_ptr;
-  if (free_list_[i1] != 0) {
-    u32 p = remove_node(i1);
-    copy_units(p, old_ptr, new_nu);
-    insert_node(old_ptr, i0);
-    return p;
-  }
-  split_block(old_ptr, i0, i1);
-  return old_ptr;
-}
-
-void Ppmd8::special_free_unit(u32 ptr) {
-  if (ptr != units_start_)
-    insert_node(ptr, 0);
-  else
-    units_start_ += kUnit;
-}
-
-Ppmd8::u32 Ppmd8::move_units_up(u32 old_ptr, unsigned nu) {
-  unsigned indx = u2i(nu);
-  if (old_ptr > units_start_ + 16 * 1024 || old_ptr > free_list_[indx]) return old_ptr;
-  u32 p = remove_node(indx);
-  copy_units(p, old_ptr, nu);
-  if (old_ptr != units_start_)
-    insert_node(old_ptr, indx);
-  else
-    units_start_ += i2u(indx) * kUnit;
-  return p;
-}
-
-void Ppmd8::expand_text_area() {
-  u32 count[kIndexes] = {};
-  if (lo_unit_ != hi_unit_) set_node_stamp(lo_unit_, 0);
-  u32 node = units_start_;
-  while (!bad_ && node_stamp(node) == kEmpty) {
-    u32 nu = node_nu(node);
-    set_node_stamp(node, 0);
-    count[u2i(nu)]++;
-    std::uint64_t n2 = std::uint64_t{node} + std::uint64_t{nu} * kUnit;
-    if (nu == 0 || n2 + kUnit > total_) {
-      bad_ = true;
-      return;
-    }
-    node = static_cast<u32>(n2);
-  }
-  units_start_ = node;
-  for (unsigned i = 0; i < kIndexes && !bad_; ++i) {
-    u32 prev = 0;  // the block whose next link is rewritten; 0 for the list head
-    while (count[i] != 0 && !bad_) {
-      u32 n = prev ? node_next(prev) : free_list_[i];
-      for (;;) {
-        if (n == 0) {
-          bad_ = true;
-          return;
-        }
-        if (node_stamp(n) != 0) break;
-        u32 nx = node_next(n);
-        if (prev)
-          set_node_next(prev, nx);
-        else
-          set_head(i, nx);
-        n = nx;
-        stamps_[i]--;
-        if (--count[i] == 0) break;
-      }
-      prev = n;
-    }
-  }
-}
-
-// ---- model ----
-
 void Ppmd8::restart_model() {
-  std::memset(free_list_, 0, sizeof free_list_);
-  nonempty_ = 0;
-  std::memset(stamps_, 0, sizeof stamps_);
-  text_ = 4;
-  hi_unit_ = text_ + size_;
-  lo_unit_ = units_start_ = hi_unit_ - size_ / 8 / kUnit * 7 * kUnit;
-  glue_count_ = 0;
-
+  clear();
   order_fall_ = max_order_;
   run_length_ = init_rl_ = -static_cast<int>(max_order_ < 12 ? max_order_ : 12) - 1;
   prev_success_ = 0;
@@ -727,6 +439,100 @@ Ppmd8::u32 Ppmd8::reduce_order(std::uint8_t* s1, u32 c) {
   return ld32(s + 2);
 }
 
+inline std::uint8_t* Ppmd8::count_in_suffix(std::uint8_t* cp, std::uint8_t symbol) {
+  if (cp[0] == 0) {
+    std::uint8_t* const s = cp + 2;
+    if (s[1] < 32) s[1]++;
+    return s;
+  }
+  std::uint8_t* s = ptr(ld32(cp + 4));
+  if (s[0] != symbol) {
+    s = find(cp, symbol);
+    if (s[1] >= s[1 - 6]) {
+      swap_states(s, s - 6);
+      s -= 6;
+    }
+  }
+  if (s[1] < kMaxFreq - 9) {
+    s[1] = static_cast<std::uint8_t>(s[1] + 2);
+    st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 2));
+  }
+  return s;
+}
+
+inline bool Ppmd8::make_room(u32 c, std::uint8_t* cp, unsigned ns1, unsigned nsm) {
+  if (ns1 != 0) {
+    if (ns1 == 0xFF) {  // a context that holds every symbol gains none
+      bad_ = true;
+      return false;
+    }
+    if (ns1 & 1) {
+      unsigned old_nu = (ns1 + 1) >> 1;
+      unsigned i = u2i(old_nu);
+      if (i != u2i(old_nu + 1)) {
+        u32 p = alloc_units(i + 1);
+        if (!p) {
+          restore_model(c);
+          return false;
+        }
+        u32 old = ld32(cp + 4);
+        copy_units(p, old, old_nu);
+        insert_node(old, i);
+        st32(cp + 4, p);
+      }
+    }
+    st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + (3 * ns1 + 1 < nsm)));
+    return true;
+  }
+  u32 s2 = alloc_units(0);
+  if (!s2) {
+    restore_model(c);
+    return false;
+  }
+  std::uint8_t* sp = ptr(s2);
+  std::memcpy(sp, cp + 2, 6);
+  st32(cp + 4, s2);
+  sp[1] = static_cast<std::uint8_t>(sp[1] < kMaxFreq / 4 - 1 ? sp[1] << 1 : kMaxFreq - 4);
+  st16(cp + 2, static_cast<std::uint16_t>(sp[1] + init_esc_ + (nsm > 2)));
+  return true;
+}
+
+inline bool Ppmd8::add_to_contexts(u32 c, const std::uint8_t* mc, std::uint8_t symbol, unsigned freq, u32 successor) {
+  const unsigned nsm = mc[0];
+  const u32 s0 = ld16(mc + 2) - nsm - freq;
+  const unsigned flag = 0x08 * (symbol >= 0x40);
+  unsigned guard = 0;
+  for (; c != min_context_ && !bad_;) {
+    if (++guard > 4096 || c == 0) {
+      bad_ = true;
+      return false;
+    }
+    std::uint8_t* const cp = ptr(c);
+    const unsigned ns1 = cp[0];
+    if (!make_room(c, cp, ns1, nsm)) return false;
+    // The new state's frequency: from the symbol's share in min_context,
+    // weighed against this context's total.
+    const unsigned sum = ld16(cp + 2);
+    u32 cf = 2 * freq * (sum + 6);
+    u32 sf = s0 + sum;
+    if (cf < 6 * sf) {
+      cf = 1 + (cf > sf) + (cf >= 4 * sf);
+      st16(cp + 2, static_cast<std::uint16_t>(sum + 4));
+    } else {
+      cf = 4 + (cf > 9 * sf) + (cf > 12 * sf) + (cf > 15 * sf);
+      st16(cp + 2, static_cast<std::uint16_t>(sum + cf));
+    }
+    std::uint8_t* p = ptr(ld32(cp + 4)) + (ns1 + 1) * 6;
+    p[0] = symbol;
+    p[1] = static_cast<std::uint8_t>(cf);
+    st32(p + 2, successor);
+    cp[1] = static_cast<std::uint8_t>(cp[1] | flag);
+    cp[0] = static_cast<std::uint8_t>(ns1 + 1);
+    c = ld32(cp + 8);
+  }
+  return true;
+}
+
 void Ppmd8::update_model() {
   std::uint8_t* const fs = found_;
   u32 f_successor = ld32(fs + 2);
@@ -734,29 +540,9 @@ void Ppmd8::update_model() {
   const std::uint8_t f_symbol = fs[0];
   std::uint8_t* const mc = ptr(min_context_);
   std::uint8_t* s = nullptr;
+  if (f_freq < kMaxFreq / 4 && ld32(mc + 8) != 0) s = count_in_suffix(ptr(ld32(mc + 8)), f_symbol);
 
-  if (f_freq < kMaxFreq / 4 && ld32(mc + 8) != 0) {
-    std::uint8_t* const cp = ptr(ld32(mc + 8));
-    if (cp[0] == 0) {
-      s = cp + 2;
-      if (s[1] < 32) s[1]++;
-    } else {
-      s = ptr(ld32(cp + 4));
-      if (s[0] != f_symbol) {
-        s = find(cp, f_symbol);
-        if (s[1] >= s[1 - 6]) {
-          swap_states(s, s - 6);
-          s -= 6;
-        }
-      }
-      if (s[1] < kMaxFreq - 9) {
-        s[1] = static_cast<std::uint8_t>(s[1] + 2);
-        st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 2));
-      }
-    }
-  }
-
-  u32 c = max_context_;
+  const u32 c = max_context_;
   if (order_fall_ == 0 && f_successor) {
     u32 cs = create_successors(true, s, min_context_);
     if (cs == 0) {
@@ -776,351 +562,19 @@ void Ppmd8::update_model() {
     restore_model(c);
     return;
   }
-
-  if (!f_successor) {
-    u32 cs = reduce_order(s, min_context_);
-    if (cs == 0) {
+  if (!f_successor || f_successor < units_start_) {
+    f_successor = f_successor ? create_successors(false, s, min_context_) : reduce_order(s, min_context_);
+    if (f_successor == 0) {
       restore_model(c);
       return;
     }
-    f_successor = cs;
-  } else if (f_successor < units_start_) {
-    u32 cs = create_successors(false, s, min_context_);
-    if (cs == 0) {
-      restore_model(c);
-      return;
-    }
-    f_successor = cs;
   }
-
   if (--order_fall_ == 0) {
     successor = f_successor;
     text_ -= (max_context_ != min_context_);
   }
-
-  const unsigned nsm = mc[0];
-  const u32 s0 = ld16(mc + 2) - nsm - f_freq;
-  const unsigned flag = 0x08 * (f_symbol >= 0x40);
-  unsigned guard = 0;
-  for (; c != min_context_ && !bad_;) {
-    if (++guard > 4096 || c == 0) {
-      bad_ = true;
-      return;
-    }
-    std::uint8_t* const cp = ptr(c);
-    const unsigned ns1 = cp[0];
-    if (ns1 != 0) {
-      if (ns1 == 0xFF) {  // a context that holds every symbol gains none
-        bad_ = true;
-        return;
-      }
-      if (ns1 & 1) {
-        unsigned old_nu = (ns1 + 1) >> 1;
-        unsigned i = u2i(old_nu);
-        if (i != u2i(old_nu + 1)) {
-          u32 p = alloc_units(i + 1);
-          if (!p) {
-            restore_model(c);
-            return;
-          }
-          u32 old = ld32(cp + 4);
-          copy_units(p, old, old_nu);
-          insert_node(old, i);
-          st32(cp + 4, p);
-        }
-      }
-      st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + (3 * ns1 + 1 < nsm)));
-    } else {
-      u32 s2 = alloc_units(0);
-      if (!s2) {
-        restore_model(c);
-        return;
-      }
-      std::uint8_t* sp = ptr(s2);
-      std::memcpy(sp, cp + 2, 6);
-      st32(cp + 4, s2);
-      sp[1] = static_cast<std::uint8_t>(sp[1] < kMaxFreq / 4 - 1 ? sp[1] << 1 : kMaxFreq - 4);
-      st16(cp + 2, static_cast<std::uint16_t>(sp[1] + init_esc_ + (nsm > 2)));
-    }
-    const unsigned sum = ld16(cp + 2);
-    u32 cf = 2 * f_freq * (sum + 6);
-    u32 sf = s0 + sum;
-    if (cf < 6 * sf) {
-      cf = 1 + (cf > sf) + (cf >= 4 * sf);
-      st16(cp + 2, static_cast<std::uint16_t>(sum + 4));
-    } else {
-      cf = 4 + (cf > 9 * sf) + (cf > 12 * sf) + (cf > 15 * sf);
-      st16(cp + 2, static_cast<std::uint16_t>(sum + cf));
-    }
-    std::uint8_t* p = ptr(ld32(cp + 4)) + (ns1 + 1) * 6;
-    p[0] = f_symbol;
-    p[1] = static_cast<std::uint8_t>(cf);
-    st32(p + 2, successor);
-    cp[1] = static_cast<std::uint8_t>(cp[1] | flag);
-    cp[0] = static_cast<std::uint8_t>(ns1 + 1);
-    c = ld32(cp + 8);
-  }
+  if (!add_to_contexts(c, mc, f_symbol, f_freq, successor)) return;
   max_context_ = min_context_ = f_successor;
-}
-
-void Ppmd8::next_context() {
-  u32 c = ld32(found_ + 2);
-  if (order_fall_ == 0 && c >= units_start_) {
-    min_context_ = max_context_ = c;
-  } else {
-    update_model();
-    min_context_ = max_context_;
-  }
-}
-
-// ---- range decoder ----
-
-inline bool Ppmd8::threshold(u32 total, u32& count) {
-  if (total == 0 || (range /= total) == 0) return false;
-  count = code / range;
-  return true;
-}
-
-inline void Ppmd8::decode(u32 start, u32 size) {
-  start *= range;
-  low += start;
-  code -= start;
-  range *= size;
-  for (;;) {
-    if ((low ^ (low + range)) >= (1u << 24)) {
-      if (range >= (1u << 15)) break;
-      range = (0u - low) & ((1u << 15) - 1);
-    }
-    code = (code << 8) | next_byte();
-    range <<= 8;
-    low <<= 8;
-  }
-}
-
-int Ppmd8::decode_symbol() { return decode_one(); }
-
-std::size_t Ppmd8::decode_block(std::uint8_t* out, std::size_t n, std::size_t past_end, int& stop) {
-  // One call for many bytes: the symbol's decoding is inlined here.
-  const std::size_t limit = in_size + past_end;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (in_pos > limit) {
-      stop = -3;
-      return i;
-    }
-    const int c = decode_one();
-    if (c < 0) {
-      stop = c;
-      return i;
-    }
-    out[i] = static_cast<std::uint8_t>(c);
-  }
-  return n;
-}
-
-inline int Ppmd8::decode_one() {
-  std::uint8_t mask[256];
-  // Each update reads its fields again, in the order the model is defined
-  // in, since fields of one context and its states may share bytes in a
-  // damaged model.
-  std::uint8_t* cp = ptr(min_context_);
-  if (cp[0] != 0) {
-    const unsigned n = cp[0];
-    std::uint8_t* p = ptr(ld32(cp + 4));
-    // Whichever of the two likeliest symbols comes, the context it leads to
-    // is on its way.
-    prefetch_successor(p);
-    prefetch_successor(p + 6);
-    // The suffix is where an escape goes and where the model is updated
-    // after most symbols; it is mostly at hand, its states often not.
-    prefetch_states(ptr(ld32(cp + 8)));
-    const u32 sm = ld16(cp + 2);
-    u32 count;
-    if (!threshold(sm, count)) return -2;
-    u32 hi = p[1];
-    if (count < hi) {
-      decode(0, hi);
-      found_ = p;
-      int symbol = p[0];
-      // The most likely symbol.
-      prev_success_ = 2u * p[1] >= ld16(cp + 2);
-      run_length_ += static_cast<int>(prev_success_);
-      st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
-      p[1] = static_cast<std::uint8_t>(p[1] + 4);
-      if (p[1] > kMaxFreq) rescale();
-      next_context();
-      return bad_ ? -2 : symbol;
-    }
-    prev_success_ = 0;
-    for (unsigned k = 1; k <= n; ++k) {
-      std::uint8_t* s = p + k * 6;
-      if ((hi += s[1]) > count) {
-        decode(hi - s[1], s[1]);
-        found_ = s;
-        prefetch_successor(s);
-        int symbol = s[0];
-        // Another symbol: it moves ahead of a less frequent one before it.
-        s[1] = static_cast<std::uint8_t>(s[1] + 4);
-        st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
-        if (s[1] > s[1 - 6]) {
-          swap_states(s, s - 6);
-          found_ -= 6;
-          if (s[1 - 6] > kMaxFreq) rescale();
-        }
-        next_context();
-        return bad_ ? -2 : symbol;
-      }
-    }
-    if (count >= sm) return -2;
-    decode(hi, sm - hi);
-    std::memset(mask, 0xFF, sizeof mask);
-    for (unsigned k = 0; k <= n; ++k) mask[p[k * 6]] = 0;
-  } else {
-    std::uint8_t* os = cp + 2;
-    prefetch_successor(os);
-    unsigned f = os[1];
-    unsigned row = f ? ns2indx_[f - 1] : 99;
-    const std::uint8_t* const sfx = ptr(ld32(cp + 8));
-    // The suffix's states: where an escape goes on to, and where the model
-    // is updated after most symbols.
-    prefetch_states(sfx);
-    unsigned col = ns2bsindx_[sfx[0]] + prev_success_ + cp[1] + ((run_length_ >> 26) & 0x20);
-    if (row >= 25 || col >= 64) return -2;
-    std::uint16_t& prob = bin_summ_[row][col];
-    range >>= 14;
-    // code / range < prob, without the division.
-    if (code < prob * range) {
-      decode(0, prob);
-      prob = static_cast<std::uint16_t>(prob + (1 << 7) - ((prob + 32) >> 7));
-      found_ = os;
-      int symbol = os[0];
-      os[1] = static_cast<std::uint8_t>(os[1] + (os[1] < 196));
-      prev_success_ = 1;
-      run_length_++;
-      next_context();
-      return bad_ ? -2 : symbol;
-    }
-    decode(prob, (1u << 14) - prob);
-    prob = static_cast<std::uint16_t>(prob - ((prob + 32) >> 7));
-    init_esc_ = kExpEscape[prob >> 10];
-    std::memset(mask, 0xFF, sizeof mask);
-    mask[os[0]] = 0;
-    prev_success_ = 0;
-  }
-  for (;;) {
-    const unsigned masked = cp[0];
-    unsigned steps = 0;
-    do {
-      if (++steps > 4096) return -2;  // a suffix chain this long is a damaged model
-      order_fall_++;
-      u32 sfx = ld32(cp + 8);
-      if (!sfx) return -1;
-      min_context_ = sfx;
-      cp = ptr(sfx);
-    } while (cp[0] == masked);
-    if (bad_) return -2;
-    // The suffix: the next escape's context, and where the update looks
-    // first; its own first byte also picks the escape's estimate below.
-    const std::uint8_t* const shorter = ptr(ld32(cp + 8));
-    __builtin_prefetch(shorter);
-    const unsigned n = cp[0];
-    if (n < masked) return -2;
-    std::uint8_t* p = ptr(ld32(cp + 4));
-    std::uint8_t* const end = p + (n + 1) * 6;
-    u32 hi = 0;
-    // Every state is looked at, and the unmasked ones summed without a
-    // branch on the mask, which the processor cannot guess (they mostly lie
-    // at the end, the masked ones having been the likelier). The running
-    // sums are kept, so that the state a count falls on is found by a
-    // binary search instead of a second walk.
-    std::uint16_t cum[256];  // at most 256 states below 256 each
-    // Large contexts, common in binary data, are summed many states at a
-    // time into sums of eight; the count is then found in its block of
-    // eight. Small ones cost less one state at a time.
-    const auto way = n + 1 >= kWideStates ? ppmdsums::best_way() : ppmdsums::Way::kOne;
-    const bool wide = way != ppmdsums::Way::kOne;
-    if (wide) {
-      hi = ppmdsums::block_sums(way, p, n + 1, mask, cum);
-    } else {
-      const std::uint8_t* s = p;
-      std::uint16_t* c = cum;
-      if ((n & 1) == 0) {
-        hi = s[1] & mask[s[0]];
-        *c++ = static_cast<std::uint16_t>(hi);
-        s += 6;
-      }
-      for (; s != end; s += 12, c += 2) {
-        hi += s[1] & mask[s[0]];
-        c[0] = static_cast<std::uint16_t>(hi);
-        hi += s[7] & mask[s[6]];
-        c[1] = static_cast<std::uint16_t>(hi);
-      }
-    }
-    // By now the suffix has come in: its states are asked for, for the next
-    // escape or the update.
-    prefetch_states(shorter);
-    See* see;
-    u32 freq_sum;
-    if (n != 0xFF) {
-      unsigned row = ns2indx_[n + 2] - 3u;
-      unsigned col = (ld16(cp + 2) > 11 * (n + 1)) + 2 * (2 * n < static_cast<unsigned>(shorter[0]) + masked) + cp[1];
-      if (row >= 24 || col >= 32) return -2;
-      see = &see_[row][col];
-      unsigned r = see->summ >> see->shift;
-      see->summ = static_cast<std::uint16_t>(see->summ - r);
-      freq_sum = r + (r == 0);
-    } else {
-      see = &dummy_see_;
-      freq_sum = 1;
-    }
-    freq_sum += hi;
-    u32 count;
-    if (!threshold(freq_sum, count)) return -2;
-    if (count < hi) {
-      // The first state whose running sum passes the count: an unmasked
-      // one, since the sum grows there.
-      std::uint8_t* s;
-      u32 through;  // the running sum up to and with s
-      if (wide) {
-        unsigned block = 0;
-        while (cum[block] <= count) ++block;  // the last block's sum is hi
-        through = block ? cum[block - 1] : 0;
-        s = p + block * 8 * 6;
-        for (unsigned k = 0;; ++k, s += 6) {
-          if (k == 8) return -2;  // cannot be: the block's sum passes the count
-          if ((through += s[1] & mask[s[0]]) > count) break;
-        }
-      } else {
-        const std::uint16_t* b = cum;
-        for (unsigned len = n + 1; len > 1;) {
-          const unsigned half = len >> 1;
-          b += b[half - 1] <= count ? half : 0;
-          len -= half;
-        }
-        s = p + (b - cum) * 6;
-        through = *b;
-      }
-      // Where the symbol leads: most often text, which the update reads.
-      prefetch_successor(s);
-      decode(through - s[1], s[1]);
-      if (see->shift < 7 && --see->count == 0) {
-        see->summ = static_cast<std::uint16_t>(see->summ << 1);
-        see->count = static_cast<std::uint8_t>(3 << see->shift++);
-      }
-      found_ = s;
-      int symbol = s[0];
-      st16(cp + 2, static_cast<std::uint16_t>(ld16(cp + 2) + 4));
-      s[1] = static_cast<std::uint8_t>(s[1] + 4);
-      if (s[1] > kMaxFreq) rescale();
-      run_length_ = init_rl_;
-      update_model();
-      min_context_ = max_context_;
-      return bad_ ? -2 : symbol;
-    }
-    if (count >= freq_sum) return -2;
-    decode(hi, freq_sum - hi);
-    see->summ = static_cast<std::uint16_t>(see->summ + freq_sum);
-    for (const std::uint8_t* s = p; s != end; s += 6) mask[s[0]] = 0;
-  }
 }
 
 }  // namespace bk_core::unpack

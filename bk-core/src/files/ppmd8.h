@@ -1,90 +1,55 @@
-// The context model of PPMd variant I (revision 1) with its sub-allocator,
-// which keeps the whole model inside one memory block. A stream decodes only
-// with a model that evolves exactly as the encoder's did, so every choice of
-// the allocator and of the restoration on exhausted memory is as fixed as the
-// format. References inside the block are 32-bit offsets from its start.
-// The decoding steps take every offset they follow through ptr(), which
-// wraps it into the block's span (the power of two at or above its size),
-// and slack after the span and before the block holds whatever is read or
-// written near a wrapped or shifted place; the rarer steps check each access
-// against the block and mark the model damaged when one leaves it.
+// The context model of PPMd variant I (revision 1), which lives in the block
+// of its sub-allocator, and the decoding of bytes with it. A stream decodes
+// only with a model that evolves exactly as the encoder's did, so the
+// restoration on exhausted memory is as fixed as the format.
 #pragma once
 
 #include <cstdint>
 #include <cstring>
 #include <string>
 
+#include "files/ppmd8_alloc.h"
+#include "files/ppmd8_range.h"
+
 namespace bk_core::unpack {
 
-class Ppmd8 {
+class Ppmd8 : private Ppmd8Alloc {
  public:
-  // Allocates the block (memory size plus 4 bytes, zero-filled, untouched
-  // until used, in a span of a power of two with the slack on either side);
-  // false when it cannot be had.
+  // Allocates the block (see Ppmd8Alloc::alloc_block) and builds the
+  // model's tables; false when the block cannot be had.
   bool alloc(std::uint32_t size);
-  ~Ppmd8();
   Ppmd8() = default;
-  Ppmd8(const Ppmd8&) = delete;
-  Ppmd8& operator=(const Ppmd8&) = delete;
 
+  // Starts the range decoder on the stream at data[from] (see
+  // Carryless::start); false for a bad start of the stream.
+  bool start(const std::uint8_t* data, std::size_t size, std::size_t from, std::size_t past_end) {
+    return rc_.start(data, size, from, past_end);
+  }
   void init(unsigned max_order, unsigned restore_method);
 
-  // Decoding of one byte, driven by the range decoder state of the caller.
-  // Returns the byte, -1 for the end mark, -2 for damaged data.
+  // Decoding of one byte. Returns the byte, -1 for the end mark, -2 for
+  // damaged data.
   int decode_symbol();
   // Decodes up to n bytes into out, one decode_symbol() each, and gives how
   // many. Stops early, with `stop` set to what decode_symbol() gave (-1 or
-  // -2), or to -3 when the input was overrun by more than `past_end` bytes
-  // before a byte.
-  std::size_t decode_block(std::uint8_t* out, std::size_t n, std::size_t past_end, int& stop);
+  // -2), or to -3 when the input was overrun before a byte.
+  std::size_t decode_block(std::uint8_t* out, std::size_t n, int& stop);
+  // Whether the input was overrun (see Carryless::overrun).
+  bool overrun() const { return rc_.overrun(); }
 
-  // Range decoder (carry-less), set up by the caller.
-  const std::uint8_t* in = nullptr;
-  std::size_t in_size = 0;
-  std::size_t in_pos = 0;
-  std::uint32_t low = 0, range = 0xFFFFFFFF, code = 0;
-  std::uint8_t next_byte() { return in_pos < in_size ? in[in_pos++] : (++in_pos, 0); }
-
-  bool damaged() const { return bad_; }
+  using Ppmd8Alloc::damaged;
   // How often memory ran out and the model was restarted or cut down.
   unsigned restores = 0;
   unsigned cut_offs = 0;
 
   // Exposed for tests of the model's layout.
-  std::uint32_t units_start() const { return units_start_; }
-  std::uint32_t hi_unit() const { return hi_unit_; }
-  std::uint32_t lo_unit() const { return lo_unit_; }
+  using Ppmd8Alloc::hi_unit;
+  using Ppmd8Alloc::lo_unit;
+  using Ppmd8Alloc::units_start;
+  using Ppmd8Alloc::used_memory;
   std::uint32_t min_context() const { return min_context_; }
-  std::uint32_t used_memory() const;
 
  private:
-  using u32 = std::uint32_t;
-  static constexpr unsigned kIndexes = 38;
-  static constexpr unsigned kUnitBytes = 12;
-
-  // Room before the block and after its span. Every state array (at most 256
-  // states of 6 bytes) and every unit run (at most 128 units) that starts
-  // inside the span ends inside the slack behind it, and a state one place
-  // before an array at offset 0 lies in the slack in front.
-  static constexpr u32 kSlack = 2048;
-  static_assert(kSlack >= 256 * 6 + 12 && kSlack >= 128 * kUnitBytes);
-
-  // The place of the object at `off`, an offset read from the block. A
-  // sound model's offsets all lie inside it; one that does not (a damaged
-  // model) wraps into the span, so that what is read or written through it
-  // stays in the allocation. Decoding garbage from there is caught by the
-  // range decoder's checks or the stated size. A mask rather than a clamp:
-  // these offsets are followed one after another, several per byte.
-  std::uint8_t* ptr(u32 off) const { return base_ + (off & span_mask_); }
-  u32 offset_of(const std::uint8_t* p) const { return static_cast<u32>(p - base_); }
-
-  // Checked view of `len` bytes at `off`; a view outside the block marks the
-  // model damaged and gives a zeroed scratch area instead.
-  std::uint8_t* at(u32 off, u32 len) {
-    if (off > total_ - len) return scratch(off);
-    return base_ + off;
-  }
-  std::uint8_t* scratch(u32 off);
   // Starts loading the context a state leads to, which is most often the
   // next one to decode in, while the model is updated.
   [[gnu::always_inline]] void prefetch_successor(const std::uint8_t* state) const {
@@ -95,18 +60,6 @@ class Ppmd8 {
   [[gnu::always_inline]] void prefetch_states(const std::uint8_t* context) const {
     __builtin_prefetch(ptr(ld32(context + 4)));
   }
-  static u32 ld32(const std::uint8_t* p) {
-    u32 v;
-    std::memcpy(&v, p, 4);
-    return v;
-  }
-  static void st32(std::uint8_t* p, u32 v) { std::memcpy(p, &v, 4); }
-  static std::uint16_t ld16(const std::uint8_t* p) {
-    std::uint16_t v;
-    std::memcpy(&v, p, 2);
-    return v;
-  }
-  static void st16(std::uint8_t* p, std::uint16_t v) { std::memcpy(p, &v, 2); }
 
   // Context fields.
   std::uint8_t ns(u32 c) { return *at(c, 12); }
@@ -139,33 +92,10 @@ class Ppmd8 {
     std::memcpy(a, b, 6);
     std::memcpy(b, t, 6);
   }
-  // Free-block fields.
-  u32 node_stamp(u32 n) { return ld32(at(n, 12)); }
-  void set_node_stamp(u32 n, u32 v) { st32(at(n, 12), v); }
-  u32 node_next(u32 n) { return ld32(at(n, 12) + 4); }
-  void set_node_next(u32 n, u32 v) { st32(at(n, 12) + 4, v); }
-  u32 node_nu(u32 n) { return ld32(at(n, 12) + 8); }
-  void set_node_nu(u32 n, u32 v) { st32(at(n, 12) + 8, v); }
 
-  unsigned i2u(unsigned i) const { return indx2units_[i]; }
-  unsigned u2i(unsigned nu) const { return nu >= 1 && nu <= 128 ? units2indx_[nu - 1] : (const_cast<Ppmd8*>(this)->bad_ = true, 0); }
+  static constexpr unsigned kMaxFreq = 124;
 
-  // Allocator.
-  void insert_node(u32 node, unsigned indx);
-  u32 remove_node(unsigned indx);
-  void split_block(u32 ptr, unsigned old_indx, unsigned new_indx);
-  void glue_free_blocks();
-  u32 alloc_units_rare(unsigned indx);
-  u32 alloc_units(unsigned indx);
-  u32 alloc_context();
-  void copy_units(u32 dst, u32 src, unsigned nu);
-  u32 shrink_units(u32 old_ptr, unsigned old_nu, unsigned new_nu);
-  void free_units(u32 ptr, unsigned nu) { insert_node(ptr, u2i(nu)); }
-  void special_free_unit(u32 ptr);
-  u32 move_units_up(u32 old_ptr, unsigned nu);
-  void expand_text_area();
-
-  // Model.
+  // Model (ppmd8.cpp).
   void restart_model();
   void rescale();
   void refresh(u32 ctx, unsigned old_nu, unsigned scale);
@@ -173,40 +103,56 @@ class Ppmd8 {
   void restore_model(u32 stop);
   u32 create_successors(bool skip, std::uint8_t* s1, u32 c);
   u32 reduce_order(std::uint8_t* s1, u32 c);
+  // After a symbol was found at found_ in min_context_: the contexts from
+  // max_context_ down to it learn the symbol, and max_context_ and
+  // min_context_ become where it leads.
   void update_model();
-  void next_context();
+  // The state of `symbol` in suffix context cp, its frequency counted up
+  // (and in a multi-state context moved ahead of a less frequent one).
+  [[gnu::always_inline]] std::uint8_t* count_in_suffix(std::uint8_t* cp, std::uint8_t symbol);
+  // Gives a state for `symbol`, with that frequency in min_context_ (at mc)
+  // and the successor, to each context from c down the suffixes to
+  // min_context_. False when memory ran out (the model restored) or the
+  // model is damaged.
+  [[gnu::always_inline]] bool add_to_contexts(u32 c, const std::uint8_t* mc, std::uint8_t symbol, unsigned freq,
+                                              u32 successor);
+  // Room for one more state in context c (at cp, ns1 its state count less
+  // one; nsm that of min_context_): a larger array where the states fill
+  // theirs, or for a one-state context an array of two that its state moves
+  // to; the context's total takes its share for the escape.
+  [[gnu::always_inline]] bool make_room(u32 c, std::uint8_t* cp, unsigned ns1, unsigned nsm);
   // The state of `symbol` in multi-state context cp.
   std::uint8_t* find(const std::uint8_t* cp, std::uint8_t symbol);
 
+  // Decoding (ppmd8_decode.cpp): each step gives the byte, -1 for the end
+  // mark, -2 for damaged data, or a value of its own for an escape.
   [[gnu::always_inline]] int decode_one();
+  // The symbol among the states of multi-state context cp.
+  [[gnu::always_inline]] int decode_in_states(std::uint8_t* cp, std::uint8_t* mask);
+  // The symbol of one-state context cp, by its bit probability.
+  [[gnu::always_inline]] int decode_binary(std::uint8_t* cp, std::uint8_t* mask);
+  // The symbol after an escape from cp, among the states of the shorter
+  // contexts that the longer ones did not hold.
+  [[gnu::always_inline]] int decode_after_escape(std::uint8_t* cp, std::uint8_t* mask);
+  // Down the suffixes from cp to the first with more states than `masked`:
+  // 0 there, -1 past the root (the end mark), -2 for a damaged model.
+  [[gnu::always_inline]] int escape_to_suffix(std::uint8_t*& cp, unsigned masked);
+  // The model steps after a symbol found at s: first in its context, later
+  // in it, the one state of its context, after an escape.
+  [[gnu::always_inline]] int first_state_found(std::uint8_t* cp, std::uint8_t* s);
+  [[gnu::always_inline]] int later_state_found(std::uint8_t* cp, std::uint8_t* s);
+  [[gnu::always_inline]] int one_state_found(std::uint8_t* s);
+  struct See;
+  [[gnu::always_inline]] int escape_found(std::uint8_t* cp, std::uint8_t* s, See* see);
+  // The estimate of an escape from context cp (n its state count less one)
+  // into `freq`, and the entry it came from; nullptr for damaged data.
+  [[gnu::always_inline]] See* escape_estimate(const std::uint8_t* cp, unsigned n, const std::uint8_t* shorter,
+                                              unsigned masked, u32& freq);
+  [[gnu::always_inline]] void next_context();
 
-  // Range decoder steps.
-  [[gnu::always_inline]] bool threshold(u32 total, u32& count);
-  [[gnu::always_inline]] void decode(u32 start, u32 size);
-
-  std::uint8_t* base_ = nullptr;  // the block, kSlack bytes into the allocation
-  std::uint8_t* alloc_ = nullptr;  // the allocation, when it came from the heap
-  void* map_ = nullptr;  // the mapping that holds the block, when mapped
-  std::size_t map_size_ = 0;
-  u32 size_ = 0;
-  u32 total_ = 0;  // size + 4
-  u32 span_mask_ = 0;  // the span less one
-  bool bad_ = false;
-  std::uint8_t scratch_[16] = {};
+  Carryless rc_;
 
   unsigned max_order_ = 0, restore_method_ = 0;
-  u32 free_list_[kIndexes] = {};
-  // Bit i set when free_list_[i] holds a block: the search for a larger free
-  // block, frequent once memory is full, takes one instruction.
-  std::uint64_t nonempty_ = 0;
-  void set_head(unsigned indx, u32 node) {
-    free_list_[indx] = node;
-    const std::uint64_t bit = std::uint64_t{1} << indx;
-    nonempty_ = node ? nonempty_ | bit : nonempty_ & ~bit;
-  }
-  u32 stamps_[kIndexes] = {};
-  u32 glue_count_ = 0;
-  u32 text_ = 0, units_start_ = 0, lo_unit_ = 0, hi_unit_ = 0;
   u32 min_context_ = 0, max_context_ = 0;
   std::uint8_t* found_ = nullptr;  // the state of the last symbol
   unsigned order_fall_ = 0;
@@ -214,8 +160,6 @@ class Ppmd8 {
   unsigned init_esc_ = 0;
   unsigned prev_success_ = 0;
 
-  std::uint8_t indx2units_[kIndexes] = {};
-  std::uint8_t units2indx_[128] = {};
   std::uint8_t ns2indx_[260] = {};
   std::uint8_t ns2bsindx_[256] = {};
   std::uint16_t bin_summ_[25][64] = {};

@@ -79,11 +79,7 @@ Result<Bytes> unppmd(ByteSpan data, std::uint64_t size) {
   try {
     auto model = std::make_unique<Ppmd8>();
     if (!model->alloc(static_cast<std::uint32_t>(mem_mb) << 20)) return err(unpackutil::no_memory("PPMd: "));
-    model->in = data.data();
-    model->in_size = data.size();
-    model->in_pos = 2;
-    for (int i = 0; i < 4; ++i) model->code = (model->code << 8) | model->next_byte();
-    if (data.size() >= 6 && model->code == 0xFFFFFFFF) return err("PPMd: a bad start of the stream");
+    if (!model->start(data.data(), data.size(), 2, unpackutil::kPastEnd)) return err("PPMd: a bad start of the stream");
     model->init(order, method);
     Bytes out;
     if (size == 0) return out;
@@ -94,11 +90,11 @@ Result<Bytes> unppmd(ByteSpan data, std::uint64_t size) {
     for (std::size_t pos = 0; pos < want;) {
       room.grow(pos + 1, want);
       int stop = 0;
-      pos += model->decode_block(out.data() + pos, out.size() - pos, unpackutil::kPastEnd, stop);
+      pos += model->decode_block(out.data() + pos, out.size() - pos, stop);
       if (stop == -2) return err("PPMd: damaged data");
       if (stop < 0) return err("PPMd: the data ends early");
     }
-    if (model->in_pos > model->in_size + unpackutil::kPastEnd) return err("PPMd: the data ends early");
+    if (model->overrun()) return err("PPMd: the data ends early");
     return out;
   } catch (const std::bad_alloc&) {
     return err(unpackutil::no_memory("PPMd: "));

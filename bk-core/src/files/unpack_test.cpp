@@ -10,6 +10,7 @@
 
 #include "files/inflate64.h"
 #include "files/ppmd8.h"
+#include "files/unpack_util.h"
 #include "files/zip.h"
 #include "testing/run.h"
 #include "testing/zip.h"
@@ -334,6 +335,77 @@ TEST(Lzma, EndMarkerAndStatedSize) {
   EXPECT_FALSE(unpack::unlzma(cut, t.size).ok());
 }
 
+// An LZMA stream of chosen bits, each coded with a probability of one half:
+// the probability every model bit starts with, so the bits decode as written
+// as long as none of the model's probabilities is used twice.
+Bytes lzma_bits(const std::vector<int>& bits) {
+  Bytes out = {9, 20, 5, 0, 93, 0, 0, 1, 0};  // lc 3, lp 0, pb 2
+  std::uint64_t low = 0;
+  std::uint32_t range = 0xFFFFFFFF;
+  std::uint8_t cache = 0;
+  std::uint64_t pending = 1;
+  auto shift_low = [&] {
+    if (static_cast<std::uint32_t>(low) < 0xFF000000u || (low >> 32) != 0) {
+      const auto carry = static_cast<std::uint8_t>(low >> 32);
+      for (std::uint8_t b = cache; pending != 0; --pending, b = 0xFF) out.push_back(static_cast<std::uint8_t>(b + carry));
+      cache = static_cast<std::uint8_t>(low >> 24);
+    }
+    ++pending;
+    low = (low & 0x00FFFFFF) << 8;
+  };
+  for (int b : bits) {
+    const std::uint32_t bound = (range >> 11) * 1024;
+    if (b) {
+      low += bound;
+      range -= bound;
+    } else {
+      range = bound;
+    }
+    for (; range < (1u << 24); range <<= 8) shift_low();
+  }
+  for (int i = 0; i < 5; ++i) shift_low();
+  return out;
+}
+
+TEST(Lzma, RepeatsAndDistances) {
+  // is-match 0 and the byte's bits, most significant first.
+  const std::vector<int> a = {0, 0, 1, 1, 0, 0, 0, 0, 1}, b = {0, 0, 1, 1, 0, 0, 0, 1, 0};
+  auto cat = [](std::vector<std::vector<int>> parts) {
+    std::vector<int> v;
+    for (const auto& p : parts) v.insert(v.end(), p.begin(), p.end());
+    return v;
+  };
+  // is-match 1, is-rep 0, length index 0 (choice 0, three low bits), then
+  // the six bits of the position slot.
+  const std::vector<int> match = {1, 0, 0, 0, 0, 0};
+  struct Case {
+    std::vector<int> bits;
+    std::uint64_t size;
+    std::string want;  // the output, or the error text
+  };
+  const Case cases[] = {
+      // is-match 1, is-rep 1 before any byte.
+      {{1, 1}, 4, "LZMA: a repeat at the start"},
+      // A short repeat (is-rep 1, G0 0, rep0-long 0) of rep0 = 0.
+      {cat({a, {1, 1, 0, 0}}), 2, "aa"},
+      // Slot 3: distance 3, with one byte out.
+      {cat({a, match, {0, 0, 0, 0, 1, 1}}), 4, "LZMA: a distance too far back"},
+      // Slot 1: distance 1, two bytes. Then a repeated match of rep1 (G0 1,
+      // G1 0), which is 0 and moves to the front, two bytes again; or of
+      // rep2 (G1 1, G2 0), 0 too; or of rep3 (G2 1).
+      {cat({a, b, match, {0, 0, 0, 0, 0, 1}, {1, 1, 1, 0, 0, 0, 0, 0}}), 6, "ababbb"},
+      {cat({a, b, match, {0, 0, 0, 0, 0, 1}, {1, 1, 1, 1, 0, 0, 0, 0, 0}}), 6, "ababbb"},
+      {cat({a, b, match, {0, 0, 0, 0, 0, 1}, {1, 1, 1, 1, 1, 0, 0, 0, 0}}), 6, "ababbb"},
+      // A match past the stated size.
+      {cat({a, b, match, {0, 0, 0, 0, 0, 1}}), 3, "LZMA: more data than the zip says"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.want);
+    auto r = unpack::unlzma(lzma_bits(c.bits), c.size);
+    EXPECT_EQ(r.ok() ? std::string(r->begin(), r->end()) : r.error(), c.want);
+  }
+}
+
 // A range-coded stream cut short, or a stated size beyond what the stream
 // holds, fails instead of decoding zeros read past the data's end (a few
 // hundred bytes stating 4 GB once decoded 4 GB of zeros as a success).
@@ -407,10 +479,7 @@ PpmdRun ppmd_run(const Bytes& d, std::uint64_t size) {
   bk_core::unpack::Ppmd8 m;
   unsigned w = bk_core::load_u16le(d.data());
   EXPECT_TRUE(m.alloc((((w >> 4) & 0xFF) + 1) << 20));
-  m.in = d.data();
-  m.in_size = d.size();
-  m.in_pos = 2;
-  for (int i = 0; i < 4; ++i) m.code = (m.code << 8) | m.next_byte();
+  EXPECT_TRUE(m.start(d.data(), d.size(), 2, bk_core::unpackutil::kPastEnd));
   m.init((w & 15) + 1, w >> 12);
   while (r.out.size() < size) {
     int c = m.decode_symbol();
