@@ -12,7 +12,7 @@
 
 #include "codecs/vorbis_pcm.h"
 #include "codecs/wav.h"
-#include "files/unpack_util.h"
+#include "room.h"
 
 namespace bk_core {
 
@@ -79,7 +79,7 @@ void append_le16(Bytes& out, const std::uint8_t* native, std::size_t bytes) {
 // push the decoder's tables out of the cache each time.
 void reserve_populated(Bytes& out, std::size_t bytes) {
   out.reserve(bytes);
-  unpackutil::prefault(out, out.size(), out.capacity());
+  room::prefault(out, out.size(), out.capacity());
 }
 
 // Reserves the output for the samples the last page's granule position

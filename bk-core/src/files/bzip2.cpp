@@ -18,7 +18,6 @@
 #endif
 
 #include "files/unpack.h"
-#include "files/unpack_out.h"
 #include "files/unpack_util.h"
 
 namespace bk_core::unpack {

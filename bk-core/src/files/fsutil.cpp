@@ -1,6 +1,6 @@
 #include "files/fsutil.h"
-#include "files/unpack_util.h"
 
+#include "room.h"
 #include "text.h"
 
 #include <dirent.h>
@@ -74,13 +74,13 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only, std::uint64_t 
     // A file of megabytes is read into huge pages asked for in one call,
     // not faulted in 4 KiB at a time.
     Bytes out;
-    out.reserve(unpackutil::to_size(want));
-    unpackutil::grow(out, unpackutil::to_size(want));
+    out.reserve(room::to_size(want));
+    room::grow(out, room::to_size(want));
     std::size_t used = 0;
     for (;;) {
       if (used == out.size()) {
         if (used >= room) break;
-        out.resize(unpackutil::to_size(std::min<std::uint64_t>(room, used + std::max<std::size_t>(65536, used))));
+        out.resize(room::to_size(std::min<std::uint64_t>(room, used + std::max<std::size_t>(65536, used))));
       }
       ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
       if (n < 0) {

@@ -13,7 +13,7 @@
 
 #include "files/fsutil.h"
 #include "text.h"
-#include "files/vfs.h"
+#include "files/overlay_view.h"
 
 namespace bk_core::fsutil {
 namespace fs = std::filesystem;

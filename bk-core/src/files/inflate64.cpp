@@ -4,7 +4,6 @@
 #include <cstring>
 #include <new>
 
-#include "files/unpack_out.h"
 #include "files/unpack_util.h"
 
 namespace bk_core::inflate64 {

@@ -7,7 +7,6 @@
 #include <vector>
 
 #include "files/unpack.h"
-#include "files/unpack_out.h"
 #include "files/unpack_util.h"
 
 namespace bk_core::unpack {

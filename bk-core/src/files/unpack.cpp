@@ -10,7 +10,6 @@
 
 #include "files/inflate64.h"
 #include "files/ppmd8.h"
-#include "files/unpack_out.h"
 #include "files/unpack_util.h"
 
 namespace bk_core::unpack {

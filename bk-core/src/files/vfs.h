@@ -25,8 +25,9 @@
 #include <variant>
 #include <vector>
 
-#include "result.h"
+#include "files/overlay_view.h"
 #include "files/zip.h"
+#include "result.h"
 
 namespace bk_core::vfs {
 
@@ -79,24 +80,10 @@ struct Cache {
 };
 extern Cache SCALED;
 
-// The overlay as a caller sees it: either by taking the read lock for each
-// query (the default), or through a state whose read lock the caller already
-// holds (`held`, possibly null when nothing is installed).
-struct View {
-  const Vfs* held = nullptr;
-  bool locked = false;
-  static View of(const Vfs* v) { return View{v, true}; }
-  std::uint8_t kind(const fs::path& path) const;
-  std::vector<std::pair<std::string, bool>> entries(const fs::path& folder) const;
-};
-
-// Public queries.
-std::uint8_t virtual_kind(const fs::path& path);
-std::vector<std::pair<std::string, bool>> virtual_entries(const fs::path& folder);
+// Public queries (the folder queries are in files/overlay_view.h).
 std::optional<Bytes> read_override(const fs::path& path);
 
 // Pieces of the queries; those taking a Vfs run under its read lock.
-std::string rel_string(const fs::path& path);
 std::optional<std::string> game_rel(const Vfs& v, const fs::path& path);
 std::vector<std::string> candidates(const std::string& p);
 struct Hit {

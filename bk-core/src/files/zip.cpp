@@ -5,8 +5,6 @@
 #include <algorithm>
 
 #include "text.h"
-#include "files/unpack.h"
-#include "files/unpack_util.h"
 
 namespace bk_core::zip {
 namespace {
@@ -137,7 +135,7 @@ Result<Zip> Zip::open(Bytes bytes) {
   return z;
 }
 
-Result<Bytes> Zip::read_or_error(const std::string& name) const {
+Result<ByteSpan> Zip::entry_data(const std::string& name) const {
   auto it = entries.find(name);
   if (it == entries.end()) return err(fmt::format("{}: no such entry", name));
   const ZipEntry& e = it->second;
@@ -149,21 +147,7 @@ Result<Bytes> Zip::read_or_error(const std::string& name) const {
   r.skip(18);  // method, time, date, CRC-32, sizes
   const std::uint64_t n = r.u16le(), m = r.u16le();
   if (!r.skip(n + m) || !r.has(e.compressed_size)) return err(fmt::format("{}: the data runs past the archive", name));
-  ByteSpan body = r.take(e.compressed_size);
-  if (e.method == 0) return Bytes(body.begin(), body.end());
-  if (e.method == 8) {
-    std::uint64_t cap = unpackutil::sat_add(unpackutil::sat_mul(std::max<std::uint64_t>(e.size, 1), 2), 1024);
-    auto r = unpack::raw_inflate(body, cap);
-    if (!r) return err("deflate: " + r.error());
-    return r;
-  }
-  return unpack::unpack(e.method, body, e.size);
-}
-
-std::optional<Bytes> Zip::read(const std::string& name) const {
-  auto r = read_or_error(name);
-  if (!r) return std::nullopt;
-  return std::move(*r);
+  return r.take(e.compressed_size);
 }
 
 }  // namespace bk_core::zip

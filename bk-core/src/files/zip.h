@@ -1,6 +1,7 @@
 // ZIP archives held whole in memory with an index of their entries, read
-// from the central directory. Entries are decompressed by method: stored and
-// Deflate here, the rest through unpack::unpack.
+// from the central directory. Reading an entry decompresses it by method
+// (stored and Deflate directly, the rest through unpack::unpack); that part
+// stands with the archive decoders.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,12 @@ struct Zip {
   // ever be read under them; of two entries with one name the first stays.
   static Result<Zip> open(Bytes data);
 
-  // The decompressed bytes of the entry with exactly this name, or nothing.
+  // The entry's data as stored, found through its local header; an
+  // encrypted entry or one whose data runs past the archive is an error.
+  Result<ByteSpan> entry_data(const std::string& name) const;
+
+  // The decompressed bytes of the entry with exactly this name, or nothing
+  // (defined with the archive decoders, which do the decompressing).
   std::optional<Bytes> read(const std::string& name) const;
   // The same, with the reason for a failure.
   Result<Bytes> read_or_error(const std::string& name) const;
