@@ -1,4 +1,4 @@
-#include "files/unpack.h"
+#include "archive/unpack.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* p, std::size_t n) {

@@ -1,4 +1,4 @@
-#include "files/inflate64.h"
+#include "archive/inflate64.h"
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* p, std::size_t n) {

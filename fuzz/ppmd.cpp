@@ -1,7 +1,7 @@
 #include <vector>
 
 #include "fuzz_common.h"
-#include "files/unpack.h"
+#include "archive/unpack.h"
 
 // The memory setting is kept to 1-4 MiB so that runs stay quick; the model's
 // behaviour does not depend on the size beyond when it runs out.

@@ -16,14 +16,14 @@
 #include "freeset/mod.h"
 #include "files/fsutil.h"
 #include "kit_text.h"
-#include "files/packs.h"
+#include "overlay/packs.h"
 #include "codecs/pcx.h"
 #include "codecs/png.h"
 #include "codecs/scale.h"
 #include "codecs/sprites.h"
 #include "text.h"
 #include "codecs/tga.h"
-#include "files/vfs.h"
+#include "overlay/vfs.h"
 
 namespace bktool::kit {
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "kit.h"
-#include "files/packs.h"
+#include "overlay/packs.h"
 
 namespace bktool::kit {
 namespace {

@@ -8,7 +8,7 @@
 #include "files/fsutil.h"
 #include "codecs/sprites.h"
 #include "text.h"
-#include "files/vfs.h"
+#include "overlay/vfs.h"
 
 namespace bk_core::sprites {
 

@@ -19,7 +19,7 @@
 #include <string>
 
 #include "files/fsutil.h"
-#include "files/unpack.h"
+#include "archive/unpack.h"
 #include "files/zip.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "files/packs.h"
+#include "overlay/packs.h"
 
 #include <algorithm>
 #include <array>

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "files/unpack.h"
+#include "archive/unpack.h"
 #include "files/fsutil.h"
 
 #include "testing/zip.h"

@@ -12,7 +12,7 @@
 #include "files/fsutil.h"
 #include "codecs/scale.h"
 #include "codecs/png.h"
-#include "files/vfs.h"
+#include "overlay/vfs.h"
 #include "text.h"
 
 namespace bk_core::vfs {

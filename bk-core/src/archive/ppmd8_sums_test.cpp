@@ -1,4 +1,4 @@
-#include "files/ppmd8_sums.h"
+#include "archive/ppmd8_sums.h"
 
 #include <gtest/gtest.h>
 

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "files/ppmd8_alloc.h"
-#include "files/ppmd8_range.h"
+#include "archive/ppmd8_alloc.h"
+#include "archive/ppmd8_range.h"
 
 namespace bk_core::unpack {
 

@@ -1,4 +1,4 @@
-#include "files/vfs.h"
+#include "overlay/vfs.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

@@ -1,10 +1,10 @@
-#include "files/inflate64.h"
+#include "archive/inflate64.h"
 
 #include <algorithm>
 #include <cstring>
 #include <new>
 
-#include "files/unpack_util.h"
+#include "archive/unpack_util.h"
 
 namespace bk_core::inflate64 {
 namespace {

@@ -1,4 +1,4 @@
-#include "files/ppmd8_sums.h"
+#include "archive/ppmd8_sums.h"
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>

@@ -1,4 +1,4 @@
-#include "files/ppmd8_alloc.h"
+#include "archive/ppmd8_alloc.h"
 
 #include <cstdlib>
 

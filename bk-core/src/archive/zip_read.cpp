@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "files/unpack.h"
-#include "files/unpack_util.h"
+#include "archive/unpack.h"
+#include "archive/unpack_util.h"
 
 // Decompressing an entry: what the ZIP directory locates, the archive
 // decoders turn into bytes.

@@ -2,8 +2,8 @@
 // found among the states of the current context, or, after an escape, among
 // those of a shorter one that the longer did not hold, and the model is told
 // of it. Every step of one byte is inlined into the loop of decode_block.
-#include "files/ppmd8.h"
-#include "files/ppmd8_sums.h"
+#include "archive/ppmd8.h"
+#include "archive/ppmd8_sums.h"
 
 namespace bk_core::unpack {
 namespace {

@@ -17,8 +17,8 @@
 #include <sys/mman.h>
 #endif
 
-#include "files/unpack.h"
-#include "files/unpack_util.h"
+#include "archive/unpack.h"
+#include "archive/unpack_util.h"
 
 namespace bk_core::unpack {
 namespace {

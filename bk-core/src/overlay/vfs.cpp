@@ -1,4 +1,4 @@
-#include "files/vfs.h"
+#include "overlay/vfs.h"
 
 #include <fmt/format.h>
 

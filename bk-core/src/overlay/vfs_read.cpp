@@ -5,7 +5,7 @@
 #include "freeset/mod.h"
 #include "files/fsutil.h"
 #include "text.h"
-#include "files/vfs.h"
+#include "overlay/vfs.h"
 
 namespace bk_core::vfs {
 

@@ -1,4 +1,4 @@
-#include "files/unpack.h"
+#include "archive/unpack.h"
 
 #include <fmt/format.h>
 #include <zlib.h>
@@ -8,9 +8,9 @@
 #include <memory>
 #include <new>
 
-#include "files/inflate64.h"
-#include "files/ppmd8.h"
-#include "files/unpack_util.h"
+#include "archive/inflate64.h"
+#include "archive/ppmd8.h"
+#include "archive/unpack_util.h"
 
 namespace bk_core::unpack {
 

@@ -1,4 +1,4 @@
-#include "files/ppmd8.h"
+#include "archive/ppmd8.h"
 
 #ifdef __SSE2__
 #include <emmintrin.h>

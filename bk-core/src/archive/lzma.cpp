@@ -6,8 +6,8 @@
 #include <new>
 #include <vector>
 
-#include "files/unpack.h"
-#include "files/unpack_util.h"
+#include "archive/unpack.h"
+#include "archive/unpack_util.h"
 
 namespace bk_core::unpack {
 namespace {
