@@ -12,7 +12,7 @@
 #include "reader.h"
 #include "text.h"
 
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::baked {
 

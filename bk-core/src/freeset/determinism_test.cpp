@@ -17,7 +17,7 @@
 #include "testing/digest.h"
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;

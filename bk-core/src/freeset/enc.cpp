@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 #include "codecs/pcx.h"
 #include "writer.h"
 

@@ -5,10 +5,10 @@
 #include "freeset/enc.h"
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 #include "freeset/sound.h"
 #include "freeset/texts.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;

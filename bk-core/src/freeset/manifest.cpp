@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "freeset/embed.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 #include "text.h"
 
 namespace bk_core::freeset {

@@ -10,7 +10,7 @@
 
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 using namespace bk_core::freeset;
 

@@ -9,7 +9,7 @@
 #include "freeset/embed.h"
 #include "freeset/sound.h"
 #include "freeset/texts.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 #include "freeset/sprite/sprite.h"
 #include "freeset/terrain/terrain.h"
 #include "freeset/ui/ui.h"

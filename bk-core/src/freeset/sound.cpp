@@ -5,7 +5,7 @@
 
 #include "freeset/enc.h"
 #include "freeset/mod.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::sound {
 namespace {

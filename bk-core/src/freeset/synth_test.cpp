@@ -9,7 +9,7 @@
 
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 #include "testing/run.h"
 
 using namespace bk_core;

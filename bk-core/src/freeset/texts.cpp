@@ -3,7 +3,7 @@
 #include <array>
 #include <cstring>
 
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 #include "writer.h"
 
 namespace bk_core::freeset::text {

@@ -14,8 +14,8 @@
 #include <optional>
 #include <span>
 
-#include "freeset/paint.h"
-#include "freeset/util.h"
+#include "freeset/base/paint.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::face {
 

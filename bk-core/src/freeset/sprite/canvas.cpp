@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::sprite {
 namespace {

@@ -12,7 +12,7 @@
 #include "freeset/manifest.h"
 #include "freeset/sprite/drawers.h"
 #include "freeset/sprite/sprite.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;

@@ -12,7 +12,7 @@
 #include "freeset/mod.h"
 #include "freeset/sprite/drawers.h"
 #include "freeset/sprite/sprite.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 #include "testing/run.h"
 
 using namespace bk_core;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::sprite {
 namespace {

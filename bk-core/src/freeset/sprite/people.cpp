@@ -12,7 +12,7 @@
 #include "freeset/sprite/palette.h"
 #include "freeset/sprite/people.h"
 #include "freeset/sprite/sprite.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::sprite {
 namespace {

@@ -12,7 +12,7 @@
 
 #include "freeset/sprite/canvas.h"
 #include "freeset/sprite/drawers.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::sprite::scenery {
 

@@ -8,7 +8,7 @@
 
 #include "codecs/pcx.h"
 #include "freeset/manifest.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 #include "freeset/sprite/sprite.h"
 #include "testing/run.h"
 

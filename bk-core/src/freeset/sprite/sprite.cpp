@@ -7,7 +7,7 @@
 #include "freeset/mod.h"
 #include "freeset/sprite/drawers.h"
 #include "freeset/sprite/palette.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::sprite {
 namespace {

@@ -11,7 +11,7 @@
 #include "testing/digest.h"
 #include "freeset/manifest.h"
 #include "freeset/sprite/sprite.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "codecs/png.h"
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 #include "freeset/terrain/noise.h"
 #include "freeset/terrain/palette.h"
 #include "freeset/terrain/terrain.h"

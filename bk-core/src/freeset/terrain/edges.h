@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 #include "freeset/terrain/palette.h"
 
 namespace bk_core::freeset::tex {

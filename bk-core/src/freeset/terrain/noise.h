@@ -10,7 +10,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::tex {
 

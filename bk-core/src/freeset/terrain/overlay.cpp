@@ -5,7 +5,7 @@
 
 #include "freeset/enc.h"
 #include "freeset/mod.h"
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 #include "freeset/terrain/noise.h"
 #include "freeset/terrain/palette.h"
 #include "freeset/terrain/terrain.h"

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 #include "freeset/terrain/materials.h"
 #include "freeset/terrain/palette.h"
 

@@ -8,7 +8,7 @@
 #include "freeset/terrain/recipes.h"
 #include "freeset/terrain/special.h"
 #include "freeset/terrain/water.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::tex {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "freeset/manifest.h"
 #include "freeset/terrain/terrain.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 using namespace bk_core::freeset;
 

@@ -6,7 +6,7 @@
 #include <array>
 #include <cmath>
 
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 
 namespace bk_core::freeset::ui {
 

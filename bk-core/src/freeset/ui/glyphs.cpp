@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "freeset/embed.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::ui {
 namespace {

@@ -12,7 +12,7 @@
 #include "freeset/ui/glyphs.h"
 #include "freeset/ui/panels.h"
 #include "freeset/ui/widgets.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 #include "text.h"
 
 namespace bk_core::freeset::ui {

@@ -9,7 +9,7 @@
 
 #include "result.h"
 #include "freeset/manifest.h"
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 
 namespace bk_core::freeset::ui {
 

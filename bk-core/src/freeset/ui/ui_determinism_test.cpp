@@ -14,7 +14,7 @@
 #include "freeset/manifest.h"
 #include "freeset/ui/icon.h"
 #include "freeset/ui/ui.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;

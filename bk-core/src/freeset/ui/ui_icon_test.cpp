@@ -3,7 +3,7 @@
 
 #include <array>
 
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 #include "freeset/ui/icon.h"
 
 using namespace bk_core;

@@ -11,7 +11,7 @@
 #include "freeset/ui/glyphs.h"
 #include "freeset/ui/ui.h"
 #include "freeset/ui/widgets.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "freeset/ui/glyphs.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::ui {
 

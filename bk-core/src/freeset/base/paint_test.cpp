@@ -1,4 +1,4 @@
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 
 #include <gtest/gtest.h>
 

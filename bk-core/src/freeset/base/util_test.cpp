@@ -1,4 +1,4 @@
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 #include <gtest/gtest.h>
 

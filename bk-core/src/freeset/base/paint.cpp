@@ -1,4 +1,4 @@
-#include "freeset/paint.h"
+#include "freeset/base/paint.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
@@ -17,7 +17,7 @@
 
 #include "files/memory.h"
 #include "freeset/embed.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 namespace bk_core::freeset::paint {
 namespace {
