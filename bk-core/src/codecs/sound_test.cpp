@@ -92,6 +92,10 @@ const Vector kVectors[] = {
     {"vorbis_s.ogg", "vorbis_s.raw", Match::Near, 2, 44100, 2, 16, 8820},
 };
 
+// GoogleTest shows a parameter by this (the vector's file) rather than as
+// the bytes of the struct, which hold pointers.
+void PrintTo(const Vector& v, std::ostream* os) { *os << v.file; }
+
 class ReferenceVectors : public ::testing::TestWithParam<Vector> {};
 
 TEST_P(ReferenceVectors, MatchTheReferenceDecoder) {
@@ -132,6 +136,7 @@ TEST_P(ReferenceVectors, MatchTheReferenceDecoder) {
   EXPECT_LE(worst, v.tolerance) << v.file;
 }
 
+// Each case named by its file, letters and digits kept: "pcm8_m_wav".
 INSTANTIATE_TEST_SUITE_P(Sound, ReferenceVectors, ::testing::ValuesIn(kVectors),
                          [](const auto& info) {
                            std::string n = info.param.file;

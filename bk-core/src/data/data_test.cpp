@@ -194,7 +194,6 @@ TEST(Data, TomlDocuments) {
   EXPECT_NE(visitors.find("kind = \"touring-pro\""), std::string::npos);
   EXPECT_NE(visitors.find("skills = []"), std::string::npos);
   EXPECT_NE(visitors.find("remarks = []"), std::string::npos);
-  EXPECT_EQ(Tables::builtin().to_toml(), docs);
   auto checked = Tables::builtin().to_toml_checked();
   ASSERT_TRUE(checked.ok());
   EXPECT_EQ(*checked, docs);

@@ -6,18 +6,10 @@
 // the same script.
 #include <gtest/gtest.h>
 
-#include <sodium.h>
-
-#include <cstdio>
-#include <cstdlib>
-#include <fstream>
-#include <map>
-#include <span>
-
-#include "testing/digest.h"
+#include "freeset/base/paint.h"
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
-#include "freeset/base/paint.h"
+#include "testing/digest.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
@@ -25,24 +17,8 @@ using namespace bk_core::freeset;
 namespace {
 
 using bktool::testing::Digest;
-
-std::string sha256(std::span<const std::uint8_t> b) {
-  unsigned char d[crypto_hash_sha256_BYTES];
-  crypto_hash_sha256(d, b.data(), b.size());
-  std::string hex(2 * sizeof d, '\0');
-  sodium_bin2hex(hex.data(), hex.size() + 1, d, sizeof d);
-  return hex;
-}
-
-// path -> digest, from the committed list.
-std::map<std::string, std::string> committed() {
-  std::ifstream f(BK_SOURCE_DIR "/testdata/freeset/digests.txt");
-  std::map<std::string, std::string> m;
-  std::string line;
-  while (std::getline(f, line))
-    if (line.size() > 66) m[line.substr(66)] = line.substr(0, 64);
-  return m;
-}
+using bktool::testing::ListCheck;
+using bktool::testing::Pins;
 
 // A canvas scene with every primitive and text.
 Bytes scene() {
@@ -62,46 +38,28 @@ Bytes scene() {
 }  // namespace
 
 TEST(Determinism, EveryFileAsTheCommittedDigestsSay) {
-  const auto want = committed();
-  ASSERT_EQ(want.size(), 5489u) << "run scripts/freeset-digests.sh";
-  std::size_t checked = 0, wrong = 0;
-  auto check = [&](const std::string& path, std::span<const std::uint8_t> bytes) {
-    auto it = want.find(path);
-    ++checked;
-    if (it == want.end()) {
-      ADD_FAILURE() << path << " is not in the list";
-      ++wrong;
-    } else if (it->second != sha256(bytes) && ++wrong <= 20) {
-      ADD_FAILURE() << path << " differs from the list";
-    }
-  };
+  ASSERT_EQ(bktool::testing::listed_digests().size(), 5489u) << "run scripts/freeset-digests.sh";
+  ListCheck check;
   check("pack.toml", {reinterpret_cast<const std::uint8_t*>(PACK_TOML.data()), PACK_TOML.size()});
   for (const auto& path : manifest().files) {
     auto b = read(path);
     ASSERT_TRUE(b) << "cannot make " << path;
     check(path, *b);
   }
-  EXPECT_EQ(checked, want.size());
-  EXPECT_EQ(wrong, 0u) << "files that differ from testdata/freeset/digests.txt";
+  EXPECT_EQ(check.checked, bktool::testing::listed_digests().size());
+  EXPECT_EQ(check.wrong, 0u) << "files that differ from testdata/freeset/digests.txt";
 }
 
 TEST(Determinism, CanvasScene) {
   Digest s;
   s.add("scene", scene());
-  EXPECT_EQ(scene(), scene());
-
-  // For scripts/freeset-digests.sh: the digest as computed.
-  if (const char* out = std::getenv("BK_DIGESTS_OUT")) {
-    FILE* f = std::fopen(out, "w");
-    ASSERT_TRUE(f) << out;
-    std::fprintf(f, "scene %016llx\n", static_cast<unsigned long long>(s.h));
-    std::fclose(f);
-  }
-
   // Written by scripts/freeset-digests.sh, which rewrites every line between
   // the markers; a Debug or sanitiser build must agree.
   // BEGIN DIGESTS
   // Made by a Release build: GNU 12.2.0, -O2 -DNDEBUG.
-  EXPECT_EQ(s.h, 0xa9f40414bda2a38cull) << std::hex << s.h;
+  const Pins want = {
+      {"scene", 0xa9f40414bda2a38cull},
+  };
   // END DIGESTS
+  bktool::testing::expect_pinned(__FILE__, want, {{"scene", s.h}});
 }

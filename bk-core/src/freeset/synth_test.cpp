@@ -154,7 +154,6 @@ TEST(Sound, EveryRecipeIsReachedAndSoxAgrees) {
                            "sfx/Sounds/Music/Misc_Music/Harp Theme.wav"}) {
     auto wav = read(path);
     ASSERT_TRUE(wav) << path;
-    EXPECT_EQ(*wav, *read(path));  // the same bytes every time
     std::string in = dir / "in.wav", raw = dir / "out.raw";
     std::ofstream(in, std::ios::binary).write(reinterpret_cast<const char*>(wav->data()), wav->size());
     std::string cmd = "sox '" + in + "' -t raw -e signed-integer -b 16 -L '" + raw + "' 2>/dev/null";

@@ -1,16 +1,19 @@
-// Portraits come out with the same pixels on every run, in every build type
-// and with either compiler: the digests below cover the float bits of the
-// canvas, not only the bytes it quantises to. They were taken from a Release
-// build; a sanitised Debug build and a clang build must agree.
+// Portraits come out with the same pixels in every build type and with either
+// compiler: the digests below cover the float bits of the canvas, not only
+// the bytes it quantises to. scripts/freeset-digests.sh writes them from a
+// Release build; a sanitised Debug build and a clang build must agree.
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "freeset/portrait/portrait.h"
+#include "testing/digest.h"
 
 using namespace bk_core::freeset;
 
 namespace {
+
+using bktool::testing::Pins;
 
 std::uint64_t digest(const paint::Canvas& c) {
   std::uint64_t h = 0xcbf29ce484222325ull;
@@ -40,11 +43,17 @@ std::uint64_t sheet(bool female) {
 
 }  // namespace
 
-TEST(PortraitDeterminism, SamePixelsEveryRunAndBuild) {
-  const std::uint64_t faces = faces_of_every_kind();
-  EXPECT_EQ(faces, faces_of_every_kind());
-  EXPECT_EQ(faces, 0x000a10b705c849f5ull) << std::hex << faces;
-  const std::uint64_t men = sheet(false), women = sheet(true);
-  EXPECT_EQ(men, 0xf2fef37d829d6caeull) << std::hex << men;
-  EXPECT_EQ(women, 0xbb20efc45890161bull) << std::hex << women;
+TEST(PortraitDeterminism, SamePixelsInEveryBuild) {
+  // Written by scripts/freeset-digests.sh, which rewrites every line between
+  // the markers.
+  // BEGIN DIGESTS
+  // Made by a Release build: GNU 12.2.0, -O2 -DNDEBUG.
+  const Pins want = {
+      {"faces", 0x000a10b705c849f5ull},
+      {"men", 0xf2fef37d829d6caeull},
+      {"women", 0xbb20efc45890161bull},
+  };
+  // END DIGESTS
+  bktool::testing::expect_pinned(__FILE__, want,
+                                 {{"faces", faces_of_every_kind()}, {"men", sheet(false)}, {"women", sheet(true)}});
 }

@@ -1,13 +1,14 @@
-// Writes pictures of the portraits into the build folder for looking at:
-// every look in every mood for each sex at size 100, the two expression
-// sheet layouts, and one neutral head per feature style. The test checks
-// only that the pictures were written and that something was painted.
+// The portraits of the look tables and the expression sheets: every look in
+// every mood is a face of its own that stays in its cell, the sheet layouts
+// set their faces apart in a grid, and each value of each feature byte gives
+// a face of its own.
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <string>
+#include <utility>
+#include <vector>
 
-#include "codecs/png.h"
 #include "freeset/portrait/features.h"
 #include "freeset/portrait/portrait.h"
 
@@ -17,61 +18,90 @@ using face::FaceLook;
 
 namespace {
 
-// The sanitised build draws the large sheets smaller, to stay quick.
-#if defined(__SANITIZE_ADDRESS__)
-constexpr float SCALE = 0.4f;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr float SCALE = 0.4f;
-#else
-constexpr float SCALE = 1.0f;
-#endif
-#else
-constexpr float SCALE = 1.0f;
-#endif
-
-paint::Canvas backdrop(std::size_t w, std::size_t h) {
-  auto c = paint::Canvas::make(w, h);
-  c.rect(0.0f, 0.0f, static_cast<float>(w), static_cast<float>(h), {214.0f, 222.0f, 206.0f, 1.0f});
-  return c;
+// The box of the painted pixels of a canvas, in face units about (c, c).
+struct Box {
+  float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+};
+Box painted(const paint::Canvas& k, float c, float size) {
+  Box b;
+  for (std::size_t y = 0; y < k.h; ++y)
+    for (std::size_t x = 0; x < k.w; ++x)
+      if (k.px[y * k.w + x][3] > 0.0f) {
+        b.x0 = std::min(b.x0, (static_cast<float>(x) - c) / size);
+        b.x1 = std::max(b.x1, (static_cast<float>(x) + 1.0f - c) / size);
+        b.y0 = std::min(b.y0, (static_cast<float>(y) - c) / size);
+        b.y1 = std::max(b.y1, (static_cast<float>(y) + 1.0f - c) / size);
+      }
+  return b;
 }
 
-bool save(const paint::Canvas& c, const std::string& name) {
-  // Beside the tool in the build folder, wherever the test is run from.
-  const auto dir = std::filesystem::path(BKTOOL_PATH).parent_path() / "portrait_sheets";
-  return png::write_png(dir / name, c.to_rgba());
+// The runs of rows (or columns) that hold painted pixels.
+std::size_t runs(const paint::Canvas& k, bool columns) {
+  const std::size_t n = columns ? k.w : k.h, m = columns ? k.h : k.w;
+  std::size_t count = 0;
+  bool in = false;
+  for (std::size_t i = 0; i < n; ++i) {
+    bool any = false;
+    for (std::size_t j = 0; j < m && !any; ++j) any = k.px[columns ? j * k.w + i : i * k.w + j][3] > 0.0f;
+    count += any && !in;
+    in = any;
+  }
+  return count;
 }
 
 }  // namespace
 
+// Each of the 19 looks in each mood, for either sex, paints inside the cell of
+// a face (the hair and hats reach 1.4 units out, the chin 1.2 down) and
+// differs from every other look and mood.
 TEST(PortraitSheets, AllLooksInAllMoods) {
+  constexpr float size = 30.0f, c = 60.0f;
   for (const bool female : {false, true}) {
-    const float cell = 250.0f * SCALE, high = 280.0f * SCALE;
-    auto c = backdrop(static_cast<std::size_t>(cell * 19.0f), static_cast<std::size_t>(high * 3.0f));
+    std::vector<std::vector<std::array<float, 4>>> seen;
     for (int i = 0; i < 19; ++i)
-      for (int m = 0; m < 3; ++m)
-        face::face(c, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(m), female,
-                   cell * static_cast<float>(i) + cell * 0.5f, high * static_cast<float>(m) + 145.0f * SCALE,
-                   100.0f * SCALE);
-    EXPECT_TRUE(save(c, female ? "looks_female.png" : "looks_male.png"));
+      for (int m = 0; m < 3; ++m) {
+        auto k = paint::Canvas::make(120, 120);
+        face::face(k, static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(m), female, c, c, size);
+        const Box b = painted(k, c, size);
+        const std::string what = (female ? "female look " : "male look ") + std::to_string(i) + " mood " + std::to_string(m);
+        EXPECT_TRUE(b.x0 >= -1.4f && b.x1 <= 1.4f && b.y0 >= -1.6f && b.y1 <= 1.2f)
+            << what << " paints x " << b.x0 << ".." << b.x1 << ", y " << b.y0 << ".." << b.y1;
+        for (std::size_t j = 0; j < seen.size(); ++j)
+          EXPECT_FALSE(seen[j] == k.px) << what << " is the same face as number " << j;
+        seen.push_back(std::move(k.px));
+      }
   }
 }
 
+// Both layouts set the 19 looks by 3 moods apart: 10 columns (two looks a
+// column) and 6 rows (two looks of three moods) with clear space between,
+// nothing cut by the sheet's edge; the two sexes' sheets differ.
 TEST(PortraitSheets, SmallAndLargeLayouts) {
-  for (const bool female : {false, true}) {
-    if (SCALE < 1.0f && !female) continue;  // one sex is enough in the sanitised build
-    auto small = backdrop(1000, 744);
-    face::faces(small, "facesheet", female);
-    EXPECT_TRUE(save(small, female ? "faces_small_female.png" : "faces_small_male.png"));
-    auto large = backdrop(1400, 840);
-    face::faces(large, "golfballhalopage1", female);
-    EXPECT_TRUE(save(large, female ? "faces_large_female.png" : "faces_large_male.png"));
+  struct Layout {
+    const char* name;
+    std::size_t w, h;
+  };
+  for (const Layout& l : {Layout{"facesheet", 1000, 744}, Layout{"golfballhalopage1", 1400, 840}}) {
+    std::vector<std::array<float, 4>> first;
+    for (const bool female : {false, true}) {
+      auto k = paint::Canvas::make(l.w, l.h);
+      face::faces(k, l.name, female);
+      EXPECT_EQ(runs(k, true), 10u) << l.name;
+      EXPECT_EQ(runs(k, false), 6u) << l.name;
+      const Box b = painted(k, 0.0f, 1.0f);
+      EXPECT_TRUE(b.x0 > 0.0f && b.y0 > 0.0f && b.x1 < static_cast<float>(l.w) && b.y1 < static_cast<float>(l.h))
+          << l.name << " cuts a face at its edge";
+      if (female)
+        EXPECT_FALSE(first == k.px) << l.name;
+      else
+        first = std::move(k.px);
+    }
   }
 }
 
+// Each value of each feature byte, set on a plain neutral head (male row 2
+// without its freckles and hair), gives a face of its own in its row.
 TEST(PortraitSheets, EachFeatureStyleInTurn) {
-  // One row per feature: a plain neutral head (male row 13 without its beard
-  // and hair) with the one byte set to each of its values in turn.
   FaceLook base = face::MALE_LOOKS[2];
   base.freckles = 0;
   base.hair_style = 0;
@@ -82,16 +112,20 @@ TEST(PortraitSheets, EachFeatureStyleInTurn) {
     int count;
     void (*set)(FaceLook&, int);
     std::uint8_t mood;
+    std::vector<std::pair<int, int>> alike = {};  // values that paint the same face
   };
+  // Eyes 2 differ from eyes 0 only in a smiling face of an odd look index;
+  // a closed mouth shows neither the gap (1) nor the braces (3).
+  const std::vector<std::pair<int, int>> eyes_alike = {{0, 2}}, closed_alike = {{0, 1}, {0, 3}, {1, 3}};
   const Row rows[] = {
       {"head", 7, [](FaceLook& l, int v) { l.head = static_cast<std::uint8_t>(v); }, 1},
       {"skin", 6, [](FaceLook& l, int v) { l.skin = static_cast<std::uint8_t>(v); }, 1},
       {"ears", 3, [](FaceLook& l, int v) { l.ears = static_cast<std::uint8_t>(v); }, 1},
       {"brow", 4, [](FaceLook& l, int v) { l.brow = static_cast<std::uint8_t>(v); }, 1},
-      {"eyes_mood0", 3, [](FaceLook& l, int v) { l.eyes = static_cast<std::uint8_t>(v); }, 0},
-      {"eyes_mood1", 3, [](FaceLook& l, int v) { l.eyes = static_cast<std::uint8_t>(v); }, 1},
-      {"eyes_mood2", 3, [](FaceLook& l, int v) { l.eyes = static_cast<std::uint8_t>(v); }, 2},
-      {"lashes", 3, [](FaceLook& l, int v) { l.lashes = 1; l.eyes = static_cast<std::uint8_t>(v); }, 1},
+      {"eyes_mood0", 3, [](FaceLook& l, int v) { l.eyes = static_cast<std::uint8_t>(v); }, 0, eyes_alike},
+      {"eyes_mood1", 3, [](FaceLook& l, int v) { l.eyes = static_cast<std::uint8_t>(v); }, 1, eyes_alike},
+      {"eyes_mood2", 3, [](FaceLook& l, int v) { l.eyes = static_cast<std::uint8_t>(v); }, 2, eyes_alike},
+      {"lashes", 3, [](FaceLook& l, int v) { l.lashes = 1; l.eyes = static_cast<std::uint8_t>(v); }, 1, eyes_alike},
       {"marks", 6,
        [](FaceLook& l, int v) {
          l.freckles = v == 0;
@@ -127,7 +161,8 @@ TEST(PortraitSheets, EachFeatureStyleInTurn) {
        },
        2},
       {"teeth_smile", 4, [](FaceLook& l, int v) { l.teeth = static_cast<std::uint8_t>(v); l.mouths[0] = 0; }, 0},
-      {"teeth_closed", 4, [](FaceLook& l, int v) { l.teeth = static_cast<std::uint8_t>(v); l.mouths[0] = 1; }, 0},
+      {"teeth_closed", 4, [](FaceLook& l, int v) { l.teeth = static_cast<std::uint8_t>(v); l.mouths[0] = 1; }, 0,
+       closed_alike},
       {"teeth_grin", 4, [](FaceLook& l, int v) { l.teeth = static_cast<std::uint8_t>(v); l.mouths[0] = 2; }, 0},
       {"beard", 4, [](FaceLook& l, int v) { l.beard = static_cast<std::uint8_t>(v); }, 1},
       {"tache", 5, [](FaceLook& l, int v) { l.tache = static_cast<std::uint8_t>(v); }, 1},
@@ -137,14 +172,18 @@ TEST(PortraitSheets, EachFeatureStyleInTurn) {
       {"hat", 6, [](FaceLook& l, int v) { l.hat = static_cast<std::uint8_t>(v); }, 1},
       {"hair", 24, [](FaceLook& l, int v) { l.hair_style = static_cast<std::uint8_t>(v); }, 1},
   };
-  const float size = 60.0f * SCALE, cell = 150.0f * SCALE, high = 170.0f * SCALE;
   for (const Row& row : rows) {
-    auto c = backdrop(static_cast<std::size_t>(cell * static_cast<float>(row.count)), static_cast<std::size_t>(high));
+    std::vector<std::vector<std::array<float, 4>>> seen;
     for (int v = 0; v < row.count; ++v) {
       FaceLook look = base;
       row.set(look, v);
-      face::paint_look(c, look, 2, row.mood, false, cell * static_cast<float>(v) + cell * 0.5f, 88.0f * SCALE, size);
+      auto k = paint::Canvas::make(100, 100);
+      face::paint_look(k, look, 2, row.mood, false, 50.0f, 50.0f, 30.0f);
+      for (std::size_t j = 0; j < seen.size(); ++j) {
+        const bool alike = std::find(row.alike.begin(), row.alike.end(), std::pair<int, int>(j, v)) != row.alike.end();
+        EXPECT_EQ(seen[j] == k.px, alike) << row.name << " " << v << " against " << j;
+      }
+      seen.push_back(std::move(k.px));
     }
-    EXPECT_TRUE(save(c, std::string("feature_") + row.name + ".png")) << row.name;
   }
 }

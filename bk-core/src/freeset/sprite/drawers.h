@@ -44,6 +44,11 @@ Cel cel_for(std::string_view path, const Anim& a);
 void set_view(Cel& cel, std::uint32_t view);
 // The name of the drawer that draws a path ("shadow" for shadow files).
 std::string_view drawer_of(std::string_view path);
+// What the shadow file of a path shows: nothing (overlays, flags and rings),
+// the small round shadow of a figure or an animal, or one as wide as the
+// frame's room beside the anchor.
+enum class ShadowKind : std::uint8_t { None, Figure, Ground };
+ShadowKind shadow_kind(std::string_view path);
 
 // People figures.
 void person(Ix& ix, const Cel& cel);

@@ -13,24 +13,18 @@
 #include "freeset/sprite/drawers.h"
 #include "freeset/sprite/sprite.h"
 #include "freeset/base/util.h"
+#include "testing/sample.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
 
 namespace {
 
-// The sanitised build looks at every third sprite, to stay quick.
-#if defined(__SANITIZE_ADDRESS__)
+using bktool::testing::sample_size;
+using bktool::testing::sampled;
+
+// Every third sprite in the sanitised build.
 constexpr std::size_t kEvery = 3;
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-constexpr std::size_t kEvery = 3;
-#else
-constexpr std::size_t kEvery = 1;
-#endif
-#else
-constexpr std::size_t kEvery = 1;
-#endif
 
 bool has(std::string_view s, std::initializer_list<std::string_view> words) {
   for (auto w : words)
@@ -135,7 +129,7 @@ TEST(SpriteFrames, EveryDrawingFitsItsFrame) {
   std::size_t n = 0, checked = 0;
   for (const auto& e : manifest().entries) {
     const auto* a = std::get_if<Anim>(&e.item);
-    if (!a || n++ % kEvery) continue;
+    if (!a || !sampled(n++, kEvery)) continue;
     const std::string path = util::lower(e.name);
     const auto f = flc::decode_flc(*sprite::flc(path, *a));
     ASSERT_TRUE(f) << path << ": " << f.error();
@@ -147,7 +141,7 @@ TEST(SpriteFrames, EveryDrawingFitsItsFrame) {
     ++checked;
   }
   EXPECT_EQ(n, 1893u);
-  EXPECT_EQ(checked, (n + kEvery - 1) / kEvery);
+  EXPECT_EQ(checked, sample_size(n, kEvery));
 }
 
 // The check itself: a drawing that is known to reach an edge is caught.

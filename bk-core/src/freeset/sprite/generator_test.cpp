@@ -14,6 +14,7 @@
 #include "freeset/sprite/sprite.h"
 #include "freeset/base/util.h"
 #include "testing/run.h"
+#include "testing/sample.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
@@ -281,12 +282,14 @@ void same_in_ffmpeg(const std::vector<std::pair<std::string, Anim>>& batch) {
   }
 }
 
-void ffmpeg_agrees(std::size_t every) {
+// Every sprite of the manifest in a Release build, every 37th in the
+// sanitised build.
+void ffmpeg_agrees() {
   std::vector<std::pair<std::string, Anim>> batch;
   std::size_t n = 0;
   for (const auto& e : manifest().entries) {
     const auto* a = std::get_if<Anim>(&e.item);
-    if (!a || n++ % every) continue;
+    if (!a || !bktool::testing::sampled(n++, 37)) continue;
     batch.emplace_back(util::lower(e.name), *a);
     if (batch.size() == 100) {
       same_in_ffmpeg(batch);
@@ -299,9 +302,9 @@ void ffmpeg_agrees(std::size_t every) {
 
 }  // namespace
 
-// A sample of the manifest's sprites, and hand-made geometry with odd sizes.
+// The manifest's sprites, and hand-made geometry with odd sizes.
 TEST(SpriteGenerator, FfmpegReadsTheSameFrames) {
-  ffmpeg_agrees(37);
+  ffmpeg_agrees();
   struct Case {
     const char* path;
     std::uint32_t w, h, views, frames, cx, cy;
@@ -320,7 +323,3 @@ TEST(SpriteGenerator, FfmpegReadsTheSameFrames) {
   }
   same_in_ffmpeg(batch);
 }
-
-// Every sprite of the manifest: run with --gtest_also_run_disabled_tests
-// --gtest_filter='*FfmpegAll*'.
-TEST(SpriteGenerator, DISABLED_FfmpegAll) { ffmpeg_agrees(1); }

@@ -95,6 +95,22 @@ Kind figure_kind(std::string_view path, std::string_view name) {
   return k;
 }
 
+Pose pose_of(std::string_view name) {
+  if (any(name, "walk", "stride", "run")) return Pose::Walk;
+  if (has(name, "cart")) return Pose::Cart;
+  if (has(name, "sit")) return Pose::Sit;
+  if (has(name, "swing") || (has(name, "pitch") && !has(name, "address"))) return Pose::Swing;
+  if (has(name, "putt") && !has(name, "lineup")) return Pose::Putt;
+  if (has(name, "address")) return Pose::Address;
+  if (has(name, "lineup")) return Pose::LineUp;
+  if (any(name, "happy", "success", "celeb")) return Pose::Cheer;
+  if (any(name, "sad", "failure", "mad")) return Pose::Slump;
+  if (any(name, "point", "action", "greet", "hand")) return Pose::Point;
+  if (has(name, "lookup")) return Pose::LookUp;
+  if (has(name, "lean")) return Pose::Lean;
+  return Pose::Idle;
+}
+
 Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std::uint32_t frames) {
   const float t = frames >= 2 ? static_cast<float>(frame) / static_cast<float>(frames) : 0.0f;
   const float phi = 2.0f * kPi * t;
@@ -129,7 +145,8 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
   float club_f = 0.0f, club_alpha = 0.0f, club_len = 0.0f;
   bool club = false;
 
-  if (any(name, "walk", "stride", "run")) {
+  const Pose p = pose_of(name);
+  if (p == Pose::Walk) {
     const bool tired = has(name, "tired");
     const float A = tired ? 0.45f : 0.8f;
     const float g = A * std::sin(phi);
@@ -156,7 +173,7 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
     f.shoulder[0].z += bob;
     f.shoulder[1].z += bob;
     f.head.z += bob;
-  } else if (has(name, "cart")) {  // seated, driving
+  } else if (p == Pose::Cart) {  // seated, driving
     f.hip = {-1.0f, 0.0f, 9.0f};
     upper(-0.6f, 15.5f, 16.0f, -0.3f, 19.3f);
     f.elbow[0] = {1.5f, 3.2f, 13.0f};
@@ -166,7 +183,7 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
     knees(3.0f, 1.6f, 9.5f);
     f.foot[0] = {3.5f, 1.6f, 4.0f};
     f.foot[1] = {3.5f, -1.6f, 4.0f};
-  } else if (has(name, "sit")) {
+  } else if (p == Pose::Sit) {
     f.hip = {-1.0f, 0.0f, 7.0f};
     upper(-0.8f, 13.5f, 14.0f, -0.5f, 17.3f + 0.3f * std::sin(phi));
     f.elbow[0] = {0.5f, 3.2f, 10.0f};
@@ -176,7 +193,7 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
     knees(3.5f, 1.6f, 7.5f);
     f.foot[0] = {3.8f, 1.8f, 0.0f};
     f.foot[1] = {3.8f, -1.8f, 0.0f};
-  } else if (has(name, "swing") || (has(name, "pitch") && !has(name, "address"))) {
+  } else if (p == Pose::Swing) {
     f.hip = {-0.3f, 0.0f, 12.5f};
     upper(1.0f, 18.9f, 19.4f, 1.5f, 22.46f);
     knees(0.4f, 1.6f, 6.5f);
@@ -188,19 +205,19 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
     else
       club_alpha = k * -2.4f * (t - 0.6f) / 0.4f;
     club = true, club_f = 18.9f, club_len = 10.0f;
-  } else if (has(name, "putt") && !has(name, "lineup")) {
+  } else if (p == Pose::Putt) {
     f.hip = {-0.6f, 0.0f, 12.5f};
     upper(2.0f, 17.9f, 18.4f, 3.0f, 21.06f);
     knees(0.8f, 1.6f, 6.5f);
     club_alpha = has(name, "address") ? 0.0f : 0.45f * std::sin(phi);
     club = true, club_f = 17.9f, club_len = 7.0f;
-  } else if (has(name, "address")) {
+  } else if (p == Pose::Address) {
     f.hip = {-0.48f, 0.0f, 12.5f};
     upper(1.6f, 18.5f, 19.0f, 2.4f, 21.9f);
     knees(0.64f, 1.6f, 6.5f);
     club_alpha = 0.12f * std::sin(phi);
     club = true, club_f = 18.5f, club_len = 10.0f;
-  } else if (has(name, "lineup")) {  // crouching to read the line
+  } else if (p == Pose::LineUp) {  // crouching to read the line
     f.hip = {-1.5f, 0.0f, 6.0f};
     upper(0.5f, 12.0f, 12.5f, 1.5f, 15.5f);
     knees(2.5f, 2.0f, 5.0f);
@@ -210,7 +227,7 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
     f.hand[0] = {4.0f, 1.0f, 9.0f + std::sin(phi)};
     f.elbow[1] = {1.5f, -2.8f, 9.0f};
     f.hand[1] = {3.0f, -2.0f, 7.0f};
-  } else if (any(name, "happy", "success", "celeb")) {  // jumping, arms up
+  } else if (p == Pose::Cheer) {  // jumping, arms up
     const float j = 2.0f * std::fabs(std::sin(2.0f * phi));
     f.hip.z += j;
     f.neck.z += j;
@@ -225,7 +242,7 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
     f.elbow[1] = {0.0f, -4.5f, 21.0f + j};
     f.hand[0] = {0.5f, 5.0f, 26.0f + j};
     f.hand[1] = {0.5f, -5.0f, 26.0f + j};
-  } else if (any(name, "sad", "failure", "mad")) {  // slumped, shaking the head
+  } else if (p == Pose::Slump) {  // slumped, shaking the head
     f.hip.x = -0.45f;
     upper(1.5f, 18.1f, 18.6f, 2.25f, 21.34f);
     f.head.y = 0.6f * std::sin(3.0f * phi);
@@ -237,12 +254,12 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
       f.elbow[0] = {1.5f, 3.5f, 19.0f};
       f.hand[0] = {1.0f, 1.5f, 22.5f};
     }
-  } else if (any(name, "point", "action", "greet", "hand")) {
+  } else if (p == Pose::Point) {
     f.elbow[0] = {3.0f, 3.2f, 18.5f};
     f.hand[0] = {6.0f, 2.5f, 19.0f + std::sin(phi)};
-  } else if (has(name, "lookup")) {
+  } else if (p == Pose::LookUp) {
     f.head = {-0.8f, 0.0f, 23.6f};
-  } else if (has(name, "lean")) {
+  } else if (p == Pose::Lean) {
     const float sign = has(name, "left") ? 1.0f : -1.0f;
     const float l = std::sin(kPi * t);
     f.neck.y += sign * (1.5f * l);

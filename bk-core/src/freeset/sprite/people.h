@@ -29,6 +29,10 @@ struct Figure {
   bool club = false;
   V3 club_end;
 };
+// The pose the words of a name ask for; the first that matches decides.
+enum class Pose : std::uint8_t { Walk, Cart, Sit, Swing, Putt, Address, LineUp, Cheer, Slump, Point, LookUp, Lean, Idle };
+Pose pose_of(std::string_view name);
+
 // The posed skeleton of a name at body unit u.
 Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std::uint32_t frames);
 

@@ -1,23 +1,27 @@
 // The scenery sprites (animals, trees, water, buildings, landmarks, bridges,
-// walls, flags, cars and flower beds) come out with the same bytes on every
-// run and in every build type: the digests below were taken from a Release
-// build and are checked by the sanitiser (Debug) build of the suite as well.
+// walls, flags, cars and flower beds), made by the sprite producer's own
+// entry point, are the files that testdata/freeset/digests.txt lists (written
+// from a Release build by scripts/freeset-digests.sh): every build type must
+// make the same bytes.
 #include <gtest/gtest.h>
 
 #include <map>
 #include <string>
 
-#include "testing/digest.h"
+#include "freeset/base/util.h"
 #include "freeset/manifest.h"
 #include "freeset/sprite/sprite.h"
-#include "freeset/base/util.h"
+#include "testing/digest.h"
+#include "testing/sample.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
 
 namespace {
 
-using bktool::testing::Digest;
+using bktool::testing::ListCheck;
+using bktool::testing::sample_size;
+using bktool::testing::sampled;
 
 // The folder group of a drawn scenery file; empty for people and shadows.
 std::string group_of(std::string_view p) {
@@ -35,41 +39,27 @@ std::string group_of(std::string_view p) {
   return "other";
 }
 
-// Every fifth file of each group keeps the sanitiser build quick; the
-// sample is the same in every build.
-std::map<std::string, Digest> produce() {
-  std::map<std::string, Digest> out;
+}  // namespace
+
+// Every fifth file of each group in the sanitised build.
+TEST(SceneryDigest, AsTheCommittedDigestsSay) {
+  std::map<std::string, ListCheck> checks;
   std::map<std::string, std::size_t> seen;
   for (const auto& e : manifest().entries) {
     const auto* a = std::get_if<Anim>(&e.item);
     if (!a) continue;
     const std::string l = util::lower(e.name);
     const std::string g = group_of(l);
-    if (g.empty() || seen[g]++ % 5 != 0) continue;
-    out[g].add(l, *sprite::flc(l, *a));
+    if (g.empty() || !sampled(seen[g]++, 5)) continue;
+    checks[g](pack_path(e), *sprite::flc(l, *a));
   }
-  return out;
-}
-
-}  // namespace
-
-TEST(SceneryDigest, SameBytesTwiceAndAcrossBuilds) {
-  auto first = produce();
-  auto second = produce();
-  for (const auto& [group, d] : first) {
-    EXPECT_EQ(d.h, second[group].h) << group;
-    EXPECT_EQ(d.files, second[group].files) << group;
-  }
-  // Taken from a Release build; a Debug or sanitiser build must agree.
-  const std::map<std::string, std::pair<std::size_t, std::uint64_t>> expected = {
-      {"animals", {7, 0xd61df16496010f72ull}},     {"trees", {13, 0x0e08c3b2f1c70619ull}},
-      {"water", {12, 0x9fef11b3e3759079ull}},      {"buildings", {111, 0xce97bd4d711dd501ull}},
-      {"landmarks", {30, 0x690c150c42af7c23ull}},  {"bridges", {10, 0xf17763ab9fd55109ull}},
-      {"flowers", {20, 0x154e9c282b630e5dull}},
+  const std::map<std::string, std::size_t> files = {
+      {"animals", 35},    {"trees", 61},   {"water", 57},    {"buildings", 555},
+      {"landmarks", 148}, {"bridges", 48}, {"flowers", 96},
   };
-  EXPECT_EQ(first.size(), expected.size());
-  for (const auto& [group, want] : expected) {
-    EXPECT_EQ(first[group].files, want.first) << group;
-    EXPECT_EQ(first[group].h, want.second) << group << " " << std::hex << first[group].h;
+  EXPECT_EQ(seen, files);
+  for (const auto& [group, n] : files) {
+    EXPECT_EQ(checks[group].checked, sample_size(n, 5)) << group;
+    EXPECT_EQ(checks[group].wrong, 0u) << group;
   }
 }

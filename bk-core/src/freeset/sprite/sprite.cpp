@@ -57,9 +57,10 @@ Named choose(std::string_view path, std::string_view name) {
 
 // The soft ground shadow under the anchor, the same in every frame.
 void shadow(Ix& ix, const Cel& cel) {
-  if (any(cel.name, "anim", "flag", "reflect", "ripple")) return;  // overlays, flags and rings cast none
+  const ShadowKind kind = shadow_kind(cel.path);
+  if (kind == ShadowKind::None) return;
   float rx, ry;
-  if (any(cel.path, "/male/", "/female/", "/celebs/", "/employee/", "/animals/")) {
+  if (kind == ShadowKind::Figure) {
     rx = std::min(cel.w / 3.0f, 5.0f);
     ry = 2.2f;
   } else {
@@ -97,6 +98,12 @@ void view_turn(std::uint32_t view, bool eight, float& c, float& s) {
   const float theta = (135.0f - static_cast<float>(view) * step) * kDeg;
   c = std::cos(theta);
   s = std::sin(theta);
+}
+
+ShadowKind shadow_kind(std::string_view path) {
+  if (any(stem_of(path), "anim", "flag", "reflect", "ripple")) return ShadowKind::None;  // overlays, flags and rings
+  if (any(path, "/male/", "/female/", "/celebs/", "/employee/", "/animals/")) return ShadowKind::Figure;
+  return ShadowKind::Ground;
 }
 
 std::string_view drawer_of(std::string_view path) {

@@ -1,57 +1,46 @@
-// The terrain files come out with the same bytes on every run and in every
-// build: digests taken from a release build, checked by the sanitiser
-// (debug) build on a sample and by the release build on every file.
+// The terrain files, made by the producer, are the files that
+// testdata/freeset/digests.txt lists (written from a Release build by
+// scripts/freeset-digests.sh): every build type must make the same bytes.
 #include <gtest/gtest.h>
 
 #include <map>
 
-#include "testing/digest.h"
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
+#include "testing/digest.h"
+#include "testing/sample.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
 
 namespace {
 
-using bktool::testing::Digest;
+using bktool::testing::ListCheck;
+using bktool::testing::sample_size;
+using bktool::testing::sampled;
 
 bool terrain(const Entry& e) {
   return e.kind() == 'T' || e.kind() == 'G' || (e.kind() == 'P' && e.name == "cliffs01.pcx");
 }
 
-// Digests by kind letter over the terrain entries, every step-th of the tiles.
-std::map<char, Digest> digests(std::size_t step) {
-  std::map<char, Digest> out;
-  std::size_t i = 0;
+// Every overlay and the bank-rock sheet; every tile in a Release build, every
+// 32nd in the sanitised build.
+TEST(TerrainDeterminism, AsTheCommittedDigestsSay) {
+  std::map<char, ListCheck> checks;
+  std::size_t tiles = 0;
   for (const auto& e : manifest().entries) {
     if (!terrain(e)) continue;
-    if (e.kind() == 'T' && i++ % step) continue;
+    if (e.kind() == 'T' && !sampled(tiles++, 32)) continue;
     const std::string p = pack_path(e);
     auto b = read(p);
-    EXPECT_TRUE(b) << p;
-    if (b) out[e.kind()].add(p, *b);
+    ASSERT_TRUE(b) << p;
+    checks[e.kind()](p, *b);
   }
-  return out;
+  EXPECT_EQ(tiles, 2583u);
+  EXPECT_EQ(checks['T'].checked, sample_size(tiles, 32));
+  EXPECT_EQ(checks['G'].checked, 36u);
+  EXPECT_EQ(checks['P'].checked, 1u);
+  for (char k : {'T', 'G', 'P'}) EXPECT_EQ(checks[k].wrong, 0u) << k;
 }
-
-TEST(TerrainDeterminism, SampleTwiceAndAcrossBuilds) {
-  auto first = digests(32), second = digests(32);
-  for (char k : {'T', 'G', 'P'}) EXPECT_EQ(first[k].h, second[k].h) << k;
-  EXPECT_EQ(first['T'].files, 81u);
-  EXPECT_EQ(first['G'].files, 36u);
-  EXPECT_EQ(first['P'].files, 1u);
-  EXPECT_EQ(first['T'].h, 0x9295ffcfefb22b09ull) << std::hex << first['T'].h;
-  EXPECT_EQ(first['G'].h, 0x23abe3bcb9d6f68full) << std::hex << first['G'].h;
-  EXPECT_EQ(first['P'].h, 0xd9db61118d6ad70aull) << std::hex << first['P'].h;
-}
-
-#ifdef NDEBUG
-TEST(TerrainDeterminism, EveryTile) {
-  auto all = digests(1);
-  EXPECT_EQ(all['T'].files, 2583u);
-  EXPECT_EQ(all['T'].h, 0x469850a6b34ea539ull) << std::hex << all['T'].h;
-}
-#endif
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "freeset/terrain/recipes.h"
 #include "freeset/terrain/terrain.h"
 #include "testing/run.h"
+#include "testing/sample.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
@@ -25,11 +26,8 @@ using bktool::testing::TempDir;
 
 namespace {
 
-#ifdef NDEBUG
-constexpr std::size_t STEP = 1;
-#else
-constexpr std::size_t STEP = 16;  // the sanitiser build is many times slower
-#endif
+using bktool::testing::kWhole;
+using bktool::testing::sampled;
 
 std::vector<std::string> names(char kind) {
   std::vector<std::string> out;
@@ -38,11 +36,12 @@ std::vector<std::string> names(char kind) {
   return out;
 }
 
-// Every STEP-th of a list (all of it in the release build).
+// Every sixteenth of a list in the sanitised build.
 template <typename T>
 std::vector<T> sample(const std::vector<T>& v) {
   std::vector<T> out;
-  for (std::size_t i = 0; i < v.size(); i += STEP) out.push_back(v[i]);
+  for (std::size_t i = 0; i < v.size(); ++i)
+    if (sampled(i, 16)) out.push_back(v[i]);
   return out;
 }
 
@@ -122,7 +121,7 @@ TEST(TerrainPack, NumberOneAndSixAreTheSame) {
     if (!by_n.count(1) || !by_n.count(6)) continue;
     const tex::TileName t = tex::read_name(by_n.at(1));
     if (t.kind == tex::K_TEE || (is_water(t) && !open_water(t))) continue;
-    if (i++ % STEP) continue;
+    if (!sampled(i++, 16)) continue;
     EXPECT_EQ(file(by_n.at(1)), file(by_n.at(6))) << fam;
     ++pairs;
   }
@@ -134,7 +133,7 @@ TEST(TerrainPack, TeesRepeatEveryTenAndTurnEveryOther) {
   for (const auto& [fam, by_n] : families()) {
     if (tex::read_name(by_n.begin()->second).kind != tex::K_TEE) continue;
     for (const auto& [n, name] : by_n)
-      if (by_n.count(n + 10) && (STEP == 1 || pairs < 4)) {
+      if (by_n.count(n + 10) && (kWhole || pairs < 4)) {
         EXPECT_EQ(file(name), file(by_n.at(n + 10))) << name;
         ++pairs;
       }
@@ -157,8 +156,8 @@ TEST(TerrainPack, AFamilyDiffersFromThemeToTheme) {
       by_file[n.substr(n.rfind('/') + 1)].push_back(n);
   std::size_t pairs = 0, i = 0;
   for (const auto& [f, list] : by_file) {
-    if (list.size() < 2 || i++ % STEP) continue;
-    for (std::size_t k = 1; k < (STEP == 1 ? list.size() : 2); ++k) {
+    if (list.size() < 2 || !sampled(i++, 16)) continue;
+    for (std::size_t k = 1; k < (kWhole ? list.size() : 2); ++k) {
       EXPECT_NE(file(list[0]), file(list[k])) << list[0] << " and " << list[k];
       ++pairs;
     }

@@ -102,11 +102,15 @@ void score_card(Canvas& c) {
 
 }  // namespace
 
+Drawer drawer_of(std::string_view name) {
+  if (name == "memberpanel.pcx") return member;
+  if (name == "revuvirpanel.pcx") return player;
+  if (name == "employeepanel.pcx") return employee;
+  return nullptr;
+}
+
 std::optional<Canvas> sheet(std::string_view name, std::size_t w, std::size_t h) {
-  void (*draw)(Canvas&) = nullptr;
-  if (name == "memberpanel.pcx") draw = member;
-  else if (name == "revuvirpanel.pcx") draw = player;
-  else if (name == "employeepanel.pcx") draw = employee;
+  const Drawer draw = drawer_of(name);
   if (!draw) return std::nullopt;
   Canvas c = Canvas::make(w, h);
   draw(c);

@@ -10,8 +10,11 @@
 
 namespace bk_core::freeset::people {
 
-// "memberpanel.pcx", "revuvirpanel.pcx" or "employeepanel.pcx" (exactly, in
-// lower case) drawn on a new w x h canvas; nothing for any other name.
+// The drawer of "memberpanel.pcx", "revuvirpanel.pcx" or "employeepanel.pcx"
+// (exactly, in lower case); nothing for any other name.
+using Drawer = void (*)(Canvas&);
+Drawer drawer_of(std::string_view name);
+// That sheet drawn on a new w x h canvas; nothing for any other name.
 std::optional<Canvas> sheet(std::string_view name, std::size_t w, std::size_t h);
 
 void member(Canvas& c);

@@ -223,16 +223,15 @@ void terrain_sheet(Canvas& c, std::string_view path, std::span<const Comp> comps
   }
 }
 
-void head_strip(Canvas& c, std::string_view file) {
+void head_strip(Canvas& c, std::string_view file, bool female) {
   const auto look = static_cast<std::uint8_t>(file.empty() ? 12 : name_seed(file) % 19);
-  const bool female = file.size() >= 2 && file.starts_with("f_");
   for (std::uint8_t m = 0; m < 3; ++m)
     face::face(c, look, m, female, 70.0f, 70.0f + 140.0f * static_cast<float>(m), 55.0f);
 }
 
-void component_pass(Canvas& c, std::string_view path, std::string_view file, std::span<const Comp> comps) {
+void component_pass(Canvas& c, Screen screen, std::span<const Comp> comps) {
   std::vector<Stack> st(comps.size(), 0);
-  if (has(path, "infoscreens/")) st = stacks(comps);
+  if (screen == Screen::Stacked) st = stacks(comps);
   for (std::size_t i = 0; i < comps.size(); ++i) {
     const Comp& k = comps[i];
     if (k.w * k.h < 60.0f || std::min(k.w, k.h) < 4.0f) continue;
@@ -241,29 +240,28 @@ void component_pass(Canvas& c, std::string_view path, std::string_view file, std
     else
       element_in_stack(c, k, st[i]);
   }
-  if (file == "holemark.pcx") hole_numbers(c, comps);
+  if (screen == Screen::HoleNumbers) hole_numbers(c, comps);
 }
 
-Canvas draw_full(std::string_view path, std::string_view file, Canvas c, std::span<const Comp> comps) {
-  const bool flag = has(file, "top10") || has(file, "bulletin") || has(file, "credits");
-  if (file == "black.pcx") {
+Canvas draw_full(std::string_view path, Screen screen, Canvas c, std::span<const Comp> comps) {
+  if (screen == Screen::Black) {
     for (auto& p : c.px) p = rgb(0.0f, 0.0f, 0.0f, 1.0f);
     return c;
   }
-  backdrop(c, name_seed(path), flag);
-  const bool logo = file == "logo.pcx" || file == "splash.pcx";
-  if (!flag && !logo) {
-    const bool diff = file == "titleseldiffunsel.pcx";
+  const bool board = screen == Screen::Board || screen == Screen::Credits;
+  backdrop(c, name_seed(path), board);
+  if (!board && screen != Screen::Logo) {
+    const bool diff = screen == Screen::Medallions;
     for (const Comp& k : comps) {
       if (diff && k.y > 500.0f) continue;
       if (k.shape == 'O' || k.shape == 'R' || ((k.style == 'w' || k.style == 'k') && k.w > 1.6f * k.h))
         element_in_stack(c, k, 0);
     }
   }
-  if (logo) title_logo(c, 400.0f, 250.0f);
-  else if (file == "worldbase.pcx") globe(c, 150.0f, 330.0f, 140.0f);
-  else if (file == "titleseldiffunsel.pcx") medallions(c, false);
-  if (flag && has(file, "credits")) {
+  if (screen == Screen::Logo) title_logo(c, 400.0f, 250.0f);
+  else if (screen == Screen::Globe) globe(c, 150.0f, 330.0f, 140.0f);
+  else if (screen == Screen::Medallions) medallions(c, false);
+  if (screen == Screen::Credits) {
     c.round_rect(220.0f, 120.0f, 360.0f, 400.0f, 6.0f, rgb(250.0f, 248.0f, 240.0f));
     c.round_rect(236.0f, 136.0f, 328.0f, 230.0f, 2.0f, rgb(160.0f, 200.0f, 230.0f));
     title_logo(c, 400.0f, 440.0f);
@@ -271,40 +269,61 @@ Canvas draw_full(std::string_view path, std::string_view file, Canvas c, std::sp
   return c;
 }
 
-Canvas draw_cut(std::string_view path, std::string_view file, Canvas c, std::span<const Comp> comps) {
-  if (file == "3mainlowerleft.pcx") {
-    dock_screen(c);
-  } else if (file == "titleseldiffmo.pcx") {
-    medallions(c, true);
-  } else if (file == "titlemo.pcx") {
-    title_menu(c, comps, true);
-    title_logo(c, 410.0f, 272.0f);
-  } else if (file == "titleunsel.pcx") {
-    title_menu(c, comps, false);
-  } else if (file.size() >= 10 && file.ends_with("layout.pcx")) {
-    course_layout(c, file, comps);
-  } else if (file == "buildingpanel.pcx" || file == "amenitiespanel.pcx") {
-    build_panel(c, comps);
-  } else if (has(file, "terrainbuttons")) {
-    terrain_sheet(c, path, comps);
-  } else if ((file.size() >= 16 && file.starts_with("golfballhalopage")) || has(file, "expressionsflat")) {
-    face::faces(c, file, has(path, "female"));
-  } else if (path.starts_with("heads/")) {
-    head_strip(c, file);
-  } else if (auto sheet = people::sheet(file, c.w, c.h)) {
-    return std::move(*sheet);
-  } else {
-    component_pass(c, path, file, comps);
+Canvas draw_cut(std::string_view path, std::string_view file, Screen screen, Canvas c, std::span<const Comp> comps) {
+  switch (screen) {
+    case Screen::Dock: dock_screen(c); break;
+    case Screen::MedallionsLit: medallions(c, true); break;
+    case Screen::TitleLit:
+      title_menu(c, comps, true);
+      title_logo(c, 410.0f, 272.0f);
+      break;
+    case Screen::TitlePlain: title_menu(c, comps, false); break;
+    case Screen::Layout: course_layout(c, file, comps); break;
+    case Screen::BuildPanel: build_panel(c, comps); break;
+    case Screen::TerrainButtons: terrain_sheet(c, path, comps); break;
+    case Screen::FaceSheet:
+    case Screen::FaceSheetFemale: face::faces(c, file, screen == Screen::FaceSheetFemale); break;
+    case Screen::Head:
+    case Screen::HeadFemale: head_strip(c, file, screen == Screen::HeadFemale); break;
+    case Screen::People: return std::move(*people::sheet(file, c.w, c.h));
+    default: component_pass(c, screen, comps); break;
   }
   return c;
 }
 
 }  // namespace
 
+Screen screen_of(std::string_view path, std::string_view file, bool full) {
+  if (full) {
+    if (file == "black.pcx") return Screen::Black;
+    if (file == "logo.pcx" || file == "splash.pcx") return Screen::Logo;
+    if (file == "worldbase.pcx") return Screen::Globe;
+    if (file == "titleseldiffunsel.pcx") return Screen::Medallions;
+    if (has(file, "credits")) return Screen::Credits;
+    if (has(file, "top10") || has(file, "bulletin")) return Screen::Board;
+    return Screen::FullComponents;
+  }
+  if (file == "3mainlowerleft.pcx") return Screen::Dock;
+  if (file == "titleseldiffmo.pcx") return Screen::MedallionsLit;
+  if (file == "titlemo.pcx") return Screen::TitleLit;
+  if (file == "titleunsel.pcx") return Screen::TitlePlain;
+  if (file.size() >= 10 && file.ends_with("layout.pcx")) return Screen::Layout;
+  if (file == "buildingpanel.pcx" || file == "amenitiespanel.pcx") return Screen::BuildPanel;
+  if (has(file, "terrainbuttons")) return Screen::TerrainButtons;
+  if ((file.size() >= 16 && file.starts_with("golfballhalopage")) || has(file, "expressionsflat"))
+    return has(path, "female") ? Screen::FaceSheetFemale : Screen::FaceSheet;
+  if (path.starts_with("heads/")) return file.size() >= 2 && file.starts_with("f_") ? Screen::HeadFemale : Screen::Head;
+  if (people::drawer_of(file)) return Screen::People;
+  if (file == "holemark.pcx") return Screen::HoleNumbers;
+  if (has(path, "infoscreens/")) return Screen::Stacked;
+  return Screen::Components;
+}
+
 Canvas draw(std::string_view path, std::string_view file, std::uint32_t w, std::uint32_t h, std::span<const Comp> comps,
             bool full) {
   Canvas c = Canvas::make(w, h);
-  return full ? draw_full(path, file, std::move(c), comps) : draw_cut(path, file, std::move(c), comps);
+  const Screen screen = screen_of(path, file, full);
+  return full ? draw_full(path, screen, std::move(c), comps) : draw_cut(path, file, screen, std::move(c), comps);
 }
 
 std::optional<Bytes> picture(const Entry& e, std::string_view lname) {

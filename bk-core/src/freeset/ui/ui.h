@@ -20,6 +20,19 @@ std::optional<Bytes> picture(const Entry& e, std::string_view lname);
 // the canvas its picture is made from.
 std::optional<Bytes> alpha(const Entry& base);
 
+// What a picture shows, by its name (path in lower case, file its part after
+// the last "/") and whether it fills the screen: the special screens, or its
+// manifest components (stacked on the info screens, with the hole numbers on
+// the hole marker).
+enum class Screen : std::uint8_t {
+  // Full screens.
+  Black, Logo, Globe, Medallions, Credits, Board, FullComponents,
+  // Cut sheets.
+  Dock, MedallionsLit, TitleLit, TitlePlain, Layout, BuildPanel, TerrainButtons, FaceSheet, FaceSheetFemale, Head,
+  HeadFemale, People, HoleNumbers, Stacked, Components,
+};
+Screen screen_of(std::string_view path, std::string_view file, bool full);
+
 // Paints one picture: path is the entry's name in lower case, file its part
 // after the last "/".
 paint::Canvas draw(std::string_view path, std::string_view file, std::uint32_t w, std::uint32_t h,

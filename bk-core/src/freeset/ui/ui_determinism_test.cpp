@@ -1,35 +1,39 @@
-// Every interface picture, alpha sheet and icon size comes out with the same
-// bytes on every run and in every build type and compiler: the digests below
-// were taken from a Release build and hold for the sanitised Debug build too.
-// Text pixels come from FreeType (digests taken with FreeType 2.12.1,
-// which pkg-config reports as 24.3.18).
+// Every interface picture and alpha sheet, made by the interface producer's
+// own entry points, is the file that testdata/freeset/digests.txt lists
+// (written from a Release build by scripts/freeset-digests.sh): every build
+// type and compiler must make the same bytes. Text pixels come from FreeType
+// (the list was taken with FreeType 2.12.1, which pkg-config reports as
+// 24.3.18). The icon sizes, which are not files of the pack, have a digest
+// pinned below, written by the same script.
 //
 // The groups that show portraits and still bodies (drawn by their own
-// modules) have digests of their own, so that a change there does not hide a
-// change here: a change of the portraits or bodies moves only those two.
+// modules) are tests of their own, so that a change there shows apart from a
+// change here.
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "freeset/base/util.h"
 #include "freeset/manifest.h"
 #include "freeset/ui/icon.h"
 #include "freeset/ui/ui.h"
-#include "freeset/base/util.h"
+#include "testing/digest.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
 
 namespace {
 
+using bktool::testing::ListCheck;
+using bktool::testing::Pins;
+
+// The icon sizes' digest, over each size's name and pixels.
 struct Digest {
   std::uint64_t h = 0xcbf29ce484222325ull;
-  std::size_t files = 0;
-  void add(std::string_view name, const std::optional<Bytes>& b) {
+  void add(std::string_view name, const Bytes& b) {
     for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
-    if (b)
-      for (std::uint8_t c : *b) h = (h ^ c) * 0x100000001b3ull;
-    h = (h ^ (b ? 1u : 0u)) * 0x100000001b3ull;
-    ++files;
+    for (std::uint8_t c : b) h = (h ^ c) * 0x100000001b3ull;
+    h = (h ^ 1u) * 0x100000001b3ull;
   }
 };
 
@@ -46,54 +50,49 @@ Group group_of(const std::string& lname, std::size_t index) {
   return index % 2 == 0 ? Group::InterfaceEven : Group::InterfaceOdd;
 }
 
-// The pictures and alpha sheets of one group, in manifest order.
-Digest digest(Group g) {
+// The pictures and alpha sheets of one group against the list.
+void expect_listed(Group g, std::size_t files) {
   const Manifest& m = manifest();
-  Digest d;
+  ListCheck check;
   for (std::size_t i = 0; i < m.entries.size(); ++i) {
     const Entry& e = m.entries[i];
     if (std::holds_alternative<Picture>(e.item)) {
       const std::string lname = util::lower(e.name);
-      if (group_of(lname, i) == g) d.add(e.name, ui::picture(e, lname));
+      if (lname == "cliffs01.pcx") continue;  // the terrain's bank-rock sheet
+      if (group_of(lname, i) != g) continue;
+      const auto b = ui::picture(e, lname);
+      ASSERT_TRUE(b) << e.name;
+      check(pack_path(e), *b);
     } else if (const auto* a = std::get_if<AlphaSheet>(&e.item); a && a->base) {
       const Entry& base = m.entries[*a->base];
-      if (group_of(util::lower(base.name), *a->base) == g) d.add(e.name, ui::alpha(base));
+      if (group_of(util::lower(base.name), *a->base) != g) continue;
+      const auto b = ui::alpha(base);
+      ASSERT_TRUE(b) << e.name;
+      check(pack_path(e), *b);
     }
   }
-  return d;
+  EXPECT_EQ(check.checked, files);
+  EXPECT_EQ(check.wrong, 0u);
 }
 
-void expect(Group g, std::size_t files, std::uint64_t want) {
-  const Digest d = digest(g);
-  EXPECT_EQ(d.files, files);
-  EXPECT_EQ(d.h, want) << std::hex << "0x" << d.h;
-}
-
-TEST(UiDeterminism, InterfaceEven) { expect(Group::InterfaceEven, 39, 0xdf928fb82dd53b1aull); }
-TEST(UiDeterminism, InterfaceOdd) { expect(Group::InterfaceOdd, 43, 0x511fdc694b996423ull); }
-TEST(UiDeterminism, Infoscreens) { expect(Group::Infoscreens, 35, 0xc655e96135667b0bull); }
-TEST(UiDeterminism, Portraits) { expect(Group::Portraits, 17, 0xc563b864738eaf6full); }
-TEST(UiDeterminism, Bodies) { expect(Group::Bodies, 20, 0x7ace71ee004a620aull); }
+TEST(UiDeterminism, InterfaceEven) { expect_listed(Group::InterfaceEven, 38); }
+TEST(UiDeterminism, InterfaceOdd) { expect_listed(Group::InterfaceOdd, 43); }
+TEST(UiDeterminism, Infoscreens) { expect_listed(Group::Infoscreens, 35); }
+TEST(UiDeterminism, Portraits) { expect_listed(Group::Portraits, 17); }
+TEST(UiDeterminism, Bodies) { expect_listed(Group::Bodies, 20); }
 
 TEST(UiDeterminism, Icon) {
   Digest d;
-  for (std::size_t s : {0, 1, 2, 16, 32, 47, 48, 64, 72, 256, 1024}) {
-    const auto r = icon::app_icon(s);
-    d.add(std::to_string(s), r.pixels);
-  }
-  EXPECT_EQ(d.h, 0xbb2438d6a40a6e8full) << std::hex << "0x" << d.h;
-}
-
-TEST(UiDeterminism, SameBytesTwice) {
-  const Manifest& m = manifest();
-  for (const Entry& e : m.entries) {
-    const std::string lname = util::lower(e.name);
-    if (lname != "interface/titlemo.pcx" && lname != "interface/holemark.pcx" && lname != "heads/f_amber.pcx")
-      continue;
-    EXPECT_EQ(ui::picture(e, lname), ui::picture(e, lname)) << e.name;
-    EXPECT_EQ(ui::alpha(e), ui::alpha(e)) << e.name;
-  }
-  EXPECT_EQ(icon::app_icon(100).pixels, icon::app_icon(100).pixels);
+  for (std::size_t s : {0, 1, 2, 16, 32, 47, 48, 64, 72, 256, 1024}) d.add(std::to_string(s), icon::app_icon(s).pixels);
+  // Written by scripts/freeset-digests.sh, which rewrites every line between
+  // the markers; a Debug or sanitiser build must agree.
+  // BEGIN DIGESTS
+  // Made by a Release build: GNU 12.2.0, -O2 -DNDEBUG.
+  const Pins want = {
+      {"icon", 0xbb2438d6a40a6e8full},
+  };
+  // END DIGESTS
+  bktool::testing::expect_pinned(__FILE__, want, {{"icon", d.h}});
 }
 
 }  // namespace

@@ -23,17 +23,15 @@
 #include "freeset/mod.h"
 #include "freeset/ui/ui.h"
 #include "freeset/base/util.h"
+#include "testing/sample.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
 
 namespace {
 
-#if defined(NDEBUG)
-constexpr bool kAll = true;
-#else
-constexpr bool kAll = false;
-#endif
+using bktool::testing::kWhole;
+using bktool::testing::sampled;
 
 namespace fs = std::filesystem;
 
@@ -55,12 +53,12 @@ std::string flat(std::string_view name) {
 // The entries drawn here: all of them in Release; otherwise a few special
 // screens, and every twentieth entry of the rest.
 bool wanted(std::size_t n, const std::string& lname) {
-  if (kAll) return true;
+  if (kWhole) return true;
   static const char* kSpecial[] = {"black.pcx", "interface/titlemo", "parklandlayout", "desertterrainbuttons",
                                    "heads/m_adam", "holemark", "summary", "tabstrip"};
   for (const char* s : kSpecial)
     if (lname.find(s) != std::string::npos) return true;
-  return n % 20 == 0;
+  return sampled(n, 20);
 }
 
 // The palette indices and palette of an 8-bit run-length PCX.
@@ -200,7 +198,7 @@ void alpha_sheets_agree(const std::vector<Made>& made) {
     }
     EXPECT_EQ(bad, 0u) << f.file;
   }
-  EXPECT_GE(sheets, kAll ? 30u : 1u);
+  EXPECT_GE(sheets, kWhole ? 30u : 1u);
 }
 
 // Head strips: the key is palette entry 255, and index 255 marks exactly the
@@ -267,7 +265,7 @@ TEST(UiPictures, EveryPictureAndAlphaSheet) {
   std::vector<std::string> missing;
   const std::vector<Made> made = make_all(missing);
   EXPECT_TRUE(missing.empty()) << missing.size() << " not made, first " << missing.front();
-  EXPECT_GE(made.size(), kAll ? 134u : 10u);
+  EXPECT_GE(made.size(), kWhole ? 134u : 10u);
   {
     SCOPED_TRACE("full pictures opaque, cut pictures keyed");
     full_opaque_cut_keyed(made);
