@@ -291,7 +291,9 @@ TEST(FlcReader, BlackChunks) {
   }
 
   // A 4096 x 4096 animation of BLACK chunks between one-pixel drawings:
-  // once a full clear per chunk (seconds for a few hundred kilobytes).
+  // once a full clear per chunk (seconds for a few hundred kilobytes). A
+  // clear per chunk would take minutes (16,000 clears of 16 MB); the bound
+  // leaves room for a sanitised build on a busy machine, which took 2 s.
   const std::uint32_t side = 4096;
   const Bytes dot = sub(12, {0, 0, 1, 0, 1, 0, 1, 9});
   std::vector<Bytes> many;
@@ -303,7 +305,7 @@ TEST(FlcReader, BlackChunks) {
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->frames[1].pixels[0], 0);
-  EXPECT_LT(seconds, 2.0);
+  EXPECT_LT(seconds, 10.0);
 }
 
 TEST(FlcReader, TooLargeToHold) {
