@@ -1,9 +1,11 @@
 // Small helpers every generator of the free set shares: ASCII lower-casing,
-// rounding halves away from zero and saturating float-to-integer conversion.
+// clamping, rounding halves away from zero and saturating float-to-integer
+// conversion.
 // The generators compute in single precision so that every build gives the
 // same bytes; these conversions are the one place where floats become ints.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -15,6 +17,10 @@
 namespace bk_core::freeset::util {
 
 inline std::string lower(std::string_view s) { return bk_core::text::ascii_lower(s); }
+
+// v limited to lo..hi (a NaN stays NaN).
+inline float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+inline float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 
 // Truncates toward zero, saturating at the type's bounds; NaN gives 0.
 template <typename Int>
