@@ -7,7 +7,7 @@ namespace {
 
 // c + k (d - c) on all four channels, the height given.
 Texel lerp(const Colour& c, const Colour& d, float k, float h) {
-  return Texel::of(mix(c, d, k), h);
+  return Texel::of(mix4(c, d, k), h);
 }
 
 // base moved toward target by k, alpha likewise toward 1.
