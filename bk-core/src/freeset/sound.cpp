@@ -15,7 +15,7 @@ constexpr int SCALE[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr int MELODY[10] = {0, 2, 4, 7, 4, 2, 4, 7, 9, 7};
 constexpr float FORMANTS[4][2] = {{700.0f, 1200.0f}, {400.0f, 2000.0f}, {300.0f, 900.0f}, {600.0f, 1700.0f}};
 
-float clampf(float x, float lo, float hi) { return std::min(std::max(x, lo), hi); }
+using util::clampf;
 
 bool has(std::string_view text, std::initializer_list<std::string_view> words) {
   for (auto w : words)

@@ -26,7 +26,7 @@ float dark_lens(float x, float y, float side, float eye_x) {
   const float a = sd_ellipse(x, y, side * (eye_x - 0.04f), YL + 0.08f, 0.15f, 0.12f);
   const float b = sd_ellipse(x, y, c, YL, 0.21f, 0.13f);
   const float k = 0.05f;
-  const float h = clampf(0.5f + 0.5f * (a - b) / k, 0.0f, 1.0f);
+  const float h = clamp_nan_low(0.5f + 0.5f * (a - b) / k, 0.0f, 1.0f);
   return a + h * (b - a) - k * h * (1.0f - h);
 }
 

@@ -30,8 +30,9 @@ struct Box {
 // A boxed signed distance in face units, negative inside.
 using Shape = std::function<float(float, float)>;
 
-// Clamp where NaN gives the low bound, so a NaN never becomes coverage.
-inline float clampf(float v, float lo, float hi) {
+// Clamp where NaN gives the low bound, so a NaN never becomes coverage
+// (util::clampf lets a NaN through).
+inline float clamp_nan_low(float v, float lo, float hi) {
   if (!(v > lo)) return lo;
   if (v > hi) return hi;
   return v;
@@ -55,11 +56,7 @@ inline float sd_ellipse(float x, float y, float ex, float ey, float rx, float ry
   return paint::sd_ellipse(ex, ey, rx, ry, x, y);
 }
 
-// Distance from (x, y) to the point (px, py).
-inline float dist(float x, float y, float px, float py) {
-  const float dx = x - px, dy = y - py;
-  return std::sqrt(dx * dx + dy * dy);
-}
+using paint::dist;  // from (x, y) to the point (px, py)
 
 // Columns and rows of a pixel box, inclusive; empty when x0 > x1 or y0 > y1.
 struct PixelBox {
@@ -140,7 +137,7 @@ void Pen::raster(const PixelBox& box, D&& d, E&& e, P&& paint) {
             for (std::int64_t x = bx; x < xe; ++x) {
               float k = 1.0f;
               if (!(db < -3.2f)) {
-                k = clampf(0.5f - d(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), 0.0f, 1.0f);
+                k = clamp_nan_low(0.5f - d(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), 0.0f, 1.0f);
                 if (!(k > 0.0f)) continue;
               }
               const Colour c = paint(x, y, eb, e);
@@ -194,7 +191,7 @@ void Pen::shape_in(const Box& b, F&& shape, const Colour& line, const Colour& fi
       [&](std::int64_t i, std::int64_t j, float eb, auto& e) -> Colour {
         if (eb > 3.2f) return S;
         if (eb <= -3.2f) return fill;
-        const float t = clampf(0.5f + e(static_cast<float>(i) + 0.5f, static_cast<float>(j) + 0.5f), 0.0f, 1.0f);
+        const float t = clamp_nan_low(0.5f + e(static_cast<float>(i) + 0.5f, static_cast<float>(j) + 0.5f), 0.0f, 1.0f);
         return Colour{fill[0] + t * (S[0] - fill[0]), fill[1] + t * (S[1] - fill[1]), fill[2] + t * (S[2] - fill[2]),
                       fill[3] + t * (S[3] - fill[3])};
       });
