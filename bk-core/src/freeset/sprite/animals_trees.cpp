@@ -13,8 +13,8 @@
 namespace bk_core::freeset::sprite {
 namespace {
 
-using scenery::any;
-using scenery::has;
+using words::any;
+using words::has;
 using scenery::Iso;
 
 using scenery::Ramp;

@@ -13,16 +13,13 @@
 #include "freeset/sprite/people.h"
 #include "freeset/sprite/sprite.h"
 #include "freeset/base/util.h"
+#include "freeset/base/words.h"
 
 namespace bk_core::freeset::sprite {
 namespace {
 
-bool has(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
-
-template <typename... W>
-bool any(std::string_view s, W... w) {
-  return (has(s, w) || ...);
-}
+using words::any;
+using words::has;
 
 // Model space: x forward, y to the figure's side, z up; the screen mapping
 // of the figure and of its small props.
@@ -82,13 +79,13 @@ void pose(float u, Figure& f, float hand_height, float alpha, float club) {
 
 Kind figure_kind(std::string_view path, std::string_view name) {
   Kind k;
-  k.female = has(path, "/female/") || any(name, "female", "fem", "girl", "princess", "model", "popsinger", "bev");
-  k.skirted = k.female && any(name, "sk", "princess", "girl", "model");
-  k.capped = !k.female || any(name, "bev", "tray");
+  k.female = has(path, "/female/") || any(name, {"female", "fem", "girl", "princess", "model", "popsinger", "bev"});
+  k.skirted = k.female && any(name, {"sk", "princess", "girl", "model"});
+  k.capped = !k.female || any(name, {"bev", "tray"});
   k.height = has(name, "kls") ? 24.0f : k.female ? 24.5f : 26.0f;
-  if (any(name, "fat", "pls", "kls", "aging", "politician", "soda"))
+  if (any(name, {"fat", "pls", "kls", "aging", "politician", "soda"}))
     k.wf = 1.25f;
-  else if (any(name, "sss", "model", "fitness", "sk"))
+  else if (any(name, {"sss", "model", "fitness", "sk"}))
     k.wf = 0.9f;
   else
     k.wf = 1.0f;
@@ -129,7 +126,7 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
   float club_f = 0.0f, club_alpha = 0.0f, club_len = 0.0f;
   bool club = false;
 
-  if (any(name, "walk", "stride", "run")) {
+  if (any(name, {"walk", "stride", "run"})) {
     const bool tired = has(name, "tired");
     const float A = tired ? 0.45f : 0.8f;
     const float g = A * std::sin(phi);
@@ -210,7 +207,7 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
     f.hand[0] = {4.0f, 1.0f, 9.0f + std::sin(phi)};
     f.elbow[1] = {1.5f, -2.8f, 9.0f};
     f.hand[1] = {3.0f, -2.0f, 7.0f};
-  } else if (any(name, "happy", "success", "celeb")) {  // jumping, arms up
+  } else if (any(name, {"happy", "success", "celeb"})) {  // jumping, arms up
     const float j = 2.0f * std::fabs(std::sin(2.0f * phi));
     f.hip.z += j;
     f.neck.z += j;
@@ -225,7 +222,7 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
     f.elbow[1] = {0.0f, -4.5f, 21.0f + j};
     f.hand[0] = {0.5f, 5.0f, 26.0f + j};
     f.hand[1] = {0.5f, -5.0f, 26.0f + j};
-  } else if (any(name, "sad", "failure", "mad")) {  // slumped, shaking the head
+  } else if (any(name, {"sad", "failure", "mad"})) {  // slumped, shaking the head
     f.hip.x = -0.45f;
     upper(1.5f, 18.1f, 18.6f, 2.25f, 21.34f);
     f.head.y = 0.6f * std::sin(3.0f * phi);
@@ -237,7 +234,7 @@ Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std
       f.elbow[0] = {1.5f, 3.5f, 19.0f};
       f.hand[0] = {1.0f, 1.5f, 22.5f};
     }
-  } else if (any(name, "point", "action", "greet", "hand")) {
+  } else if (any(name, {"point", "action", "greet", "hand"})) {
     f.elbow[0] = {3.0f, 3.2f, 18.5f};
     f.hand[0] = {6.0f, 2.5f, 19.0f + std::sin(phi)};
   } else if (has(name, "lookup")) {
@@ -337,7 +334,7 @@ void person(Ix& ix, const Cel& cel) {
     ix.ball(201, 8, p.x, p.y, 5.0f, 4.0f, 0.1f);
     ix.ball(193, 8, p.x, p.y - 4.5f, 4.0f, 1.5f, 0.0f);
   }
-  if (any(cel.name, "lawn", "gk")) {
+  if (any(cel.name, {"lawn", "gk"})) {
     const Pt p = v.at({6.0f, 0.0f, 2.5f});
     ix.ball(201, 8, p.x, p.y, 4.0f, 2.6f, 0.0f);
     ix.ball(185, 8, p.x, p.y + 1.5f, 4.5f, 1.2f, 0.0f);

@@ -11,8 +11,8 @@
 namespace bk_core::freeset::sprite {
 namespace {
 
-using scenery::any;
-using scenery::has;
+using words::any;
+using words::has;
 using scenery::Iso;
 
 // Shade k of a ramp whose last step is x (count - 1).

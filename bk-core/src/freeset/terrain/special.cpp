@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "freeset/base/words.h"
+
 namespace bk_core::freeset::tex {
 namespace {
 constexpr float PI = 3.1415927f;
@@ -52,7 +54,7 @@ Texel wall_texel(std::uint32_t s, std::size_t column, std::size_t row) {
 }
 
 paint::Canvas special_tile(std::string_view stem, const ThemePalette& p, std::uint32_t s) {
-  const bool wall = stem.find("wall") != std::string_view::npos;
+  const bool wall = words::has(stem, "wall");
   Surf face = Surf::make();
   for (std::size_t y = 0; y < TILE; ++y)
     for (std::size_t x = 0; x < TILE; ++x) {

@@ -13,14 +13,15 @@
 #include "freeset/ui/panels.h"
 #include "freeset/ui/widgets.h"
 #include "freeset/base/util.h"
+#include "freeset/base/words.h"
 #include "text.h"
 
 namespace bk_core::freeset::ui {
 namespace {
 
-constexpr Rgb kMagenta{255, 0, 255};
+using words::has;
 
-bool has(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
+constexpr Rgb kMagenta{255, 0, 255};
 
 std::string_view file_of(std::string_view path) {
   const auto slash = path.rfind('/');
