@@ -12,11 +12,21 @@
 #include <string>
 #include <string_view>
 
-#include "text.h"
-
 namespace bk_core::freeset::util {
 
-inline std::string lower(std::string_view s) { return bk_core::text::ascii_lower(s); }
+// A..Z to a..z, every other byte kept: the lower case of the free set's own
+// names (the manifest's classic paths, the story and record names), in which
+// the word rules look for their words. The names are ASCII, and the name seed
+// folds A..Z alone, so the same name always gives the same words and seed; a
+// full Unicode lowering (text::to_lower) would lower other bytes too and
+// change the length. Paths handed in from outside are keyed by path_key
+// instead, the lower case every path of the system is matched in.
+inline std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
 
 // v limited to lo..hi (a NaN stays NaN).
 inline float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }

@@ -14,7 +14,6 @@
 #include "freeset/ui/widgets.h"
 #include "freeset/base/util.h"
 #include "freeset/base/words.h"
-#include "text.h"
 
 namespace bk_core::freeset::ui {
 namespace {
@@ -88,7 +87,7 @@ void medallions(Canvas& c, bool gold) {
 void title_menu(Canvas& c, std::span<const Comp> own, bool lit) {
   std::span<const Comp> comps = own;
   for (const Entry& e : manifest().entries) {
-    if (text::ascii_lower(e.name) != "interface/titleunsel.pcx") continue;
+    if (util::lower(e.name) != "interface/titleunsel.pcx") continue;
     if (const auto* p = std::get_if<Picture>(&e.item)) comps = p->comps;
     break;
   }
