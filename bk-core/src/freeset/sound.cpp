@@ -57,7 +57,7 @@ void Mix::tone_n(float start, std::uint32_t n, float f0, float f1, const float* 
     phi = phi + (f0 + df * t) / kRateF;
     float v = 0.0f;
     for (std::size_t k = 0; k < count; ++k) {
-      const float term = w[k] * std::sin((static_cast<float>(k + 1) * phi) * 6.2831855f);
+      const float term = w[k] * std::sin((static_cast<float>(k + 1) * phi) * (2.0f * util::kPi));
       v = k == 0 ? term : v + term;
     }
     const float env = std::pow(1.0f - t, 1.5f) * std::min(40.0f * t, 1.0f);

@@ -9,10 +9,15 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <string_view>
 
 namespace bk_core::freeset::util {
+
+// Pi and one degree in radians, in the single precision the drawers compute in.
+inline constexpr float kPi = std::numbers::pi_v<float>;
+inline constexpr float kDeg = kPi / 180.0f;
 
 // A..Z to a..z, every other byte kept: the lower case of the free set's own
 // names (the manifest's classic paths, the story and record names), in which

@@ -194,7 +194,7 @@ TEST(FeaturePaint, TeethGapSize) {
   const auto gap = draw([&](Pen& p) { teeth_extras(p, 1, 0.1f, 0.18f); }, 100.0f);
   float area = 0.0f;
   for (const auto& p : gap.px) area += p[3];
-  EXPECT_NEAR(area, 4.4f * 8.0f - (4.0f - 3.14159265f), 0.3f);
+  EXPECT_NEAR(area, 4.4f * 8.0f - (4.0f - util::kPi), 0.3f);
 }
 
 TEST(FeaturePaint, HatsThatIgnoreTheHead) {

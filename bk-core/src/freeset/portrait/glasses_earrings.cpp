@@ -45,7 +45,7 @@ void framed_lens(Pen& pen, const Box& box, F&& lens, float t, float m, const Col
 std::array<Pt, 7> quarter_arc(float x0, float y0, float a, float b, float r) {
   std::array<Pt, 7> out;
   for (int i = 0; i < 7; ++i) {
-    const float th = (static_cast<float>(i) / 6.0f) * 1.5707964f;
+    const float th = (static_cast<float>(i) / 6.0f) * (util::kPi / 2.0f);
     out[static_cast<std::size_t>(i)] = Pt{x0 - (a * r) * std::cos(th), y0 - (r * b) * std::sin(th)};
   }
   return out;

@@ -89,7 +89,7 @@ void spikes(const HairCtx& c) {
   const float hw = c.half_width, top = c.top;
   std::array<Pt, 13> pts;
   for (int i = 0; i <= 10; ++i) {
-    const float th = static_cast<float>(165 - 15 * i) * 0.017453292f;
+    const float th = static_cast<float>(165 - 15 * i) * util::kDeg;
     const float m = i % 2 == 0 ? 0.96f : 1.3f;
     pts[static_cast<std::size_t>(i)] = Pt{(std::cos(th) * hw) * m, -0.08f - ((-0.08f - top) * std::sin(th)) * m};
   }

@@ -185,14 +185,14 @@ std::vector<Circle> ring(float cx, float cy, float rx, float ry, float a0, float
   std::vector<Circle> out;
   if (n < 2) {
     // One circle at the start angle rather than a division by zero.
-    const float t = a0 * 0.017453292f;
+    const float t = a0 * util::kDeg;
     out.push_back(Circle{rx * std::cos(t) + cx, cy - ry * std::sin(t), r});
     return out;
   }
   out.reserve(n);
   const float last = static_cast<float>(n - 1);
   for (std::uint32_t i = 0; i < n; ++i) {
-    const float t = ((a1 - a0) * static_cast<float>(i) / last + a0) * 0.017453292f;
+    const float t = ((a1 - a0) * static_cast<float>(i) / last + a0) * util::kDeg;
     const float k = static_cast<float>(i % 2) * -0.12f + 1.0f;
     out.push_back(Circle{rx * std::cos(t) + cx, cy - ry * std::sin(t), k * r});
   }

@@ -6,13 +6,14 @@
 #include <cstdint>
 #include <string_view>
 
+#include "freeset/base/util.h"
 #include "freeset/manifest.h"
 #include "freeset/sprite/canvas.h"
 
 namespace bk_core::freeset::sprite {
 
-inline constexpr float kPi = 3.1415927f;
-inline constexpr float kDeg = 0.017453292f;  // one degree in radians
+using util::kDeg;
+using util::kPi;
 
 // What a drawer knows about the frame it draws.
 struct Cel {

@@ -5,8 +5,6 @@
 namespace bk_core::freeset::tex {
 namespace {
 
-constexpr float PI = 3.1415927f;
-constexpr float TWO_PI = 6.2831855f;
 
 Colour rgb(float r, float g, float b) { return {r, g, b, 1.0f}; }
 
@@ -19,8 +17,8 @@ Texel tricky_green(const ThemePalette& p, std::uint32_t L, std::uint32_t s, floa
   auto f = [&](float u, float v) { return (perlin(3, 3, fs, u, v) + 0.5f * perlin(6, 6, fs + 7919u, u, v)) / 1.5f; };
   const float fa = f(X + 3.0f, Y + 3.0f), fb = f(X - 3.0f, Y - 3.0f), fc = f(X, Y);
   const float slope = std::min(std::max((fa - fb) * 2.2f, -1.0f), 1.0f) * 0.11f;
-  const float wa = smoothstep(-0.3f, 0.3f, std::sin((X + Y) / 64.0f * 4.0f * PI));
-  const float wb = smoothstep(-0.3f, 0.3f, std::sin((X - Y) / 64.0f * 4.0f * PI));
+  const float wa = smoothstep(-0.3f, 0.3f, std::sin((X + Y) / 64.0f * 4.0f * util::kPi));
+  const float wb = smoothstep(-0.3f, 0.3f, std::sin((X - Y) / 64.0f * 4.0f * util::kPi));
   const float waves = (wa + wb - 1.0f) * 0.03f;
   return Texel::of(shade(t.colour(), 0.03f * fc + slope + waves), 0.35f + 0.3f * t.h + 0.1f * fc);
 }
@@ -66,7 +64,7 @@ Texel brush(const ThemePalette& p, std::uint32_t L, std::uint32_t s, float X, fl
 
 Texel zen_sand(const ThemePalette& p, std::uint32_t s, float X, float Y) {
   const Texel t = sand(shade(p[SAND], 0.04f), s, X, Y);
-  const float w = std::sin(TWO_PI * (Y / 4.0f + 0.8f * fbm2(2, s, X, Y)));
+  const float w = std::sin(2.0f * util::kPi * (Y / 4.0f + 0.8f * fbm2(2, s, X, Y)));
   return Texel::of(shade(t.colour(), 0.06f * w), t.h + 0.12f * w);
 }
 
@@ -74,8 +72,8 @@ Texel marsh(const ThemePalette& p, std::uint32_t s, float X, float Y) {
   const Texel g = grass(mix4(p[DEEP_ROUGH], p[EARTH], 0.35f), s, X, Y, 0.8f);
   const float m = smoothstep(0.12f, 0.2f, fbm3(4, s ^ 0x8u, X, Y));
   const float r = fbm2(4, s ^ 0x3u, X, Y);
-  const float w1 = std::sin(TWO_PI * (3.0f * X + 5.0f * Y) / 64.0f + 2.5f * r);
-  const float w2 = std::sin(TWO_PI * (6.0f * Y - 4.0f * X) / 64.0f + 2.5f * r + 1.7f);
+  const float w1 = std::sin(2.0f * util::kPi * (3.0f * X + 5.0f * Y) / 64.0f + 2.5f * r);
+  const float w2 = std::sin(2.0f * util::kPi * (6.0f * Y - 4.0f * X) / 64.0f + 2.5f * r + 1.7f);
   const float waves = 0.7f * smoothstep(0.86f, 1.0f, w1) + 0.5f * smoothstep(0.86f, 1.0f, w2);
   const float v = 0.6f * waves * (0.18f + 0.2f * smoothstep(0.55f, 0.9f, fbm2(8, s ^ 0x55u, X, Y))) +
                   0.07f * fbm3(2, s ^ 0x4u, X, Y);
@@ -118,7 +116,7 @@ Texel woods(const ThemePalette& p, std::uint32_t s, float X, float Y) {
 Texel ravine(const ThemePalette& p, std::uint32_t s, float X, float Y) {
   const Texel g = ground(mul(p[EARTH], 0.8f), s, X, Y);
   const float c = smoothstep(0.08f, 0.0f, std::fabs(fbm4(2, s ^ 0x5au, X, Y)));
-  const float bands = std::sin(PI * (Y / 6.0f + 2.0f * fbm2(4, s, X, Y)));
+  const float bands = std::sin(util::kPi * (Y / 6.0f + 2.0f * fbm2(4, s, X, Y)));
   return Texel::of(shade(g.colour(), 0.08f * bands - 0.35f * c), g.h - 0.4f * c);
 }
 

@@ -5,9 +5,6 @@
 #include "freeset/terrain/edges.h"
 
 namespace bk_core::freeset::tex {
-namespace {
-constexpr float TWO_PI = 6.2831855f;
-}
 
 Colour water_at(const ThemePalette& p, std::uint32_t seed, float X, float Y, float c) {
   const float F = fbm3(4, seed ^ 0x13u, X, Y);
@@ -18,8 +15,8 @@ Colour water_at(const ThemePalette& p, std::uint32_t seed, float X, float Y, flo
   b = mix4(b, mix4(p[SHALLOW_WATER], p[SAND], 0.45f), k);
   b = shade(b, -0.12f * sigma * smoothstep(-0.1f, -0.5f, F));
   const float H = 2.5f * fbm2(4, seed ^ 0x7u, X, Y);
-  const float w1 = std::sin(TWO_PI * (3.0f * X + 5.0f * Y) / 64.0f + H);
-  const float w2 = std::sin(TWO_PI * (6.0f * Y - 4.0f * X) / 64.0f + H + 1.7f);
+  const float w1 = std::sin(2.0f * util::kPi * (3.0f * X + 5.0f * Y) / 64.0f + H);
+  const float w2 = std::sin(2.0f * util::kPi * (6.0f * Y - 4.0f * X) / 64.0f + H + 1.7f);
   const float G = fbm2(8, seed ^ 0x51u, X, Y);
   const float K = smoothstep(0.4f, 1.0f, c) * (0.12f + 0.35f * smoothstep(0.5f, 0.9f, G)) *
                       (0.7f * smoothstep(0.82f, 1.0f, w1) + 0.5f * smoothstep(0.82f, 1.0f, w2)) +

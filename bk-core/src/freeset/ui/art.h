@@ -41,7 +41,7 @@ inline constexpr Colour kGreyed{140.0f, 146.0f, 156.0f, 1.0f};
 inline constexpr Colour kSand{236.0f, 220.0f, 168.0f, 1.0f};
 
 // Degrees to radians for angles written in degrees.
-inline constexpr float kDeg = 0.017453292f;
+using util::kDeg;
 
 // Drawing in a unit square's coordinates: (a, b) lands at (cx + a*s, cy + b*s).
 struct Pen {
