@@ -94,6 +94,12 @@ Kind figure_kind(std::string_view path, std::string_view name) {
 
 namespace {
 
+// A pair of joints mirrored across the body: (x, y, z) on the +y side.
+void mirrored(V3 (&joint)[2], float x, float y, float z) {
+  joint[0] = {x, y, z};
+  joint[1] = {x, -y, z};
+}
+
 // The joints of a frame in body units while a pose moves them; index 0 of a
 // pair is the +y side.
 struct Body {
@@ -103,13 +109,8 @@ struct Body {
   // Neck, shoulders and head moved together: the torso's top at x.
   void upper(float x, float neck_z, float shoulder_z, float head_x, float head_z) {
     f.neck = {x, 0.0f, neck_z};
-    f.shoulder[0] = {x, sw, shoulder_z};
-    f.shoulder[1] = {x, -sw, shoulder_z};
+    mirrored(f.shoulder, x, sw, shoulder_z);
     f.head = {head_x, 0.0f, head_z};
-  }
-  void knees(float x, float y, float z) {
-    f.knee[0] = {x, y, z};
-    f.knee[1] = {x, -y, z};
   }
   // Hip, neck, shoulders and head lifted by dz.
   void lift_torso(float dz) {
@@ -134,16 +135,11 @@ Body standing(float wf) {
   Figure& f = b.f;
   f.hip = {0.0f, 0.0f, 12.5f};
   f.neck = {0.0f, 0.0f, 19.5f};
-  f.shoulder[0] = {0.0f, b.sw, 20.0f};
-  f.shoulder[1] = {0.0f, -b.sw, 20.0f};
-  f.elbow[0] = {0.0f, 3.6f, 15.5f};
-  f.elbow[1] = {0.0f, -3.6f, 15.5f};
-  f.hand[0] = {0.5f, 3.6f, 11.5f};
-  f.hand[1] = {0.5f, -3.6f, 11.5f};
-  f.knee[0] = {0.0f, 1.6f, 6.5f};
-  f.knee[1] = {0.0f, -1.6f, 6.5f};
-  f.foot[0] = {0.0f, 1.7f, 0.0f};
-  f.foot[1] = {0.0f, -1.7f, 0.0f};
+  mirrored(f.shoulder, 0.0f, b.sw, 20.0f);
+  mirrored(f.elbow, 0.0f, 3.6f, 15.5f);
+  mirrored(f.hand, 0.5f, 3.6f, 11.5f);
+  mirrored(f.knee, 0.0f, 1.6f, 6.5f);
+  mirrored(f.foot, 0.0f, 1.7f, 0.0f);
   f.head = {0.0f, 0.0f, 23.3f};
   return b;
 }
@@ -179,26 +175,20 @@ void drive_cart(Body& b) {
   Figure& f = b.f;
   f.hip = {-1.0f, 0.0f, 9.0f};
   b.upper(-0.6f, 15.5f, 16.0f, -0.3f, 19.3f);
-  f.elbow[0] = {1.5f, 3.2f, 13.0f};
-  f.elbow[1] = {1.5f, -3.2f, 13.0f};
-  f.hand[0] = {4.0f, 1.5f, 13.0f};
-  f.hand[1] = {4.0f, -1.5f, 13.0f};
-  b.knees(3.0f, 1.6f, 9.5f);
-  f.foot[0] = {3.5f, 1.6f, 4.0f};
-  f.foot[1] = {3.5f, -1.6f, 4.0f};
+  mirrored(f.elbow, 1.5f, 3.2f, 13.0f);
+  mirrored(f.hand, 4.0f, 1.5f, 13.0f);
+  mirrored(f.knee, 3.0f, 1.6f, 9.5f);
+  mirrored(f.foot, 3.5f, 1.6f, 4.0f);
 }
 
 void sit(Body& b, float phi) {
   Figure& f = b.f;
   f.hip = {-1.0f, 0.0f, 7.0f};
   b.upper(-0.8f, 13.5f, 14.0f, -0.5f, 17.3f + 0.3f * std::sin(phi));
-  f.elbow[0] = {0.5f, 3.2f, 10.0f};
-  f.elbow[1] = {0.5f, -3.2f, 10.0f};
-  f.hand[0] = {2.5f, 2.6f, 7.8f};
-  f.hand[1] = {2.5f, -2.6f, 7.8f};
-  b.knees(3.5f, 1.6f, 7.5f);
-  f.foot[0] = {3.8f, 1.8f, 0.0f};
-  f.foot[1] = {3.8f, -1.8f, 0.0f};
+  mirrored(f.elbow, 0.5f, 3.2f, 10.0f);
+  mirrored(f.hand, 2.5f, 2.6f, 7.8f);
+  mirrored(f.knee, 3.5f, 1.6f, 7.5f);
+  mirrored(f.foot, 3.8f, 1.8f, 0.0f);
 }
 
 // A full swing: back for 0.45 of the animation, through to the ball by 0.6,
@@ -206,7 +196,7 @@ void sit(Body& b, float phi) {
 Club full_swing(Body& b, bool pitch, float t) {
   b.f.hip = {-0.3f, 0.0f, 12.5f};
   b.upper(1.0f, 18.9f, 19.4f, 1.5f, 22.46f);
-  b.knees(0.4f, 1.6f, 6.5f);
+  mirrored(b.f.knee, 0.4f, 1.6f, 6.5f);
   const float k = pitch ? 0.55f : 1.0f;
   float alpha;
   if (t < 0.45f)
@@ -222,7 +212,7 @@ Club full_swing(Body& b, bool pitch, float t) {
 Club putt(Body& b, bool address, float phi) {
   b.f.hip = {-0.6f, 0.0f, 12.5f};
   b.upper(2.0f, 17.9f, 18.4f, 3.0f, 21.06f);
-  b.knees(0.8f, 1.6f, 6.5f);
+  mirrored(b.f.knee, 0.8f, 1.6f, 6.5f);
   return {true, 17.9f, address ? 0.0f : 0.45f * std::sin(phi), 7.0f};
 }
 
@@ -230,7 +220,7 @@ Club putt(Body& b, bool address, float phi) {
 Club address(Body& b, float phi) {
   b.f.hip = {-0.48f, 0.0f, 12.5f};
   b.upper(1.6f, 18.5f, 19.0f, 2.4f, 21.9f);
-  b.knees(0.64f, 1.6f, 6.5f);
+  mirrored(b.f.knee, 0.64f, 1.6f, 6.5f);
   return {true, 18.5f, 0.12f * std::sin(phi), 10.0f};
 }
 
@@ -239,9 +229,8 @@ void line_up(Body& b, float phi) {
   Figure& f = b.f;
   f.hip = {-1.5f, 0.0f, 6.0f};
   b.upper(0.5f, 12.0f, 12.5f, 1.5f, 15.5f);
-  b.knees(2.5f, 2.0f, 5.0f);
-  f.foot[0] = {0.0f, 2.0f, 0.0f};
-  f.foot[1] = {0.0f, -2.0f, 0.0f};
+  mirrored(f.knee, 2.5f, 2.0f, 5.0f);
+  mirrored(f.foot, 0.0f, 2.0f, 0.0f);
   f.elbow[0] = {2.0f, 2.6f, 10.0f};
   f.hand[0] = {4.0f, 1.0f, 9.0f + std::sin(phi)};
   f.elbow[1] = {1.5f, -2.8f, 9.0f};
@@ -257,10 +246,8 @@ void jump(Body& b, float phi) {
   f.knee[1].z += 0.7f * j;
   f.foot[0].z += 0.5f * j;
   f.foot[1].z += 0.5f * j;
-  f.elbow[0] = {0.0f, 4.5f, 21.0f + j};
-  f.elbow[1] = {0.0f, -4.5f, 21.0f + j};
-  f.hand[0] = {0.5f, 5.0f, 26.0f + j};
-  f.hand[1] = {0.5f, -5.0f, 26.0f + j};
+  mirrored(f.elbow, 0.0f, 4.5f, 21.0f + j);
+  mirrored(f.hand, 0.5f, 5.0f, 26.0f + j);
 }
 
 // Slumped and shaking the head; after a failure one hand goes to the head.
@@ -269,10 +256,8 @@ void slump(Body& b, bool failure, float phi) {
   f.hip.x = -0.45f;
   b.upper(1.5f, 18.1f, 18.6f, 2.25f, 21.34f);
   f.head.y = 0.6f * std::sin(3.0f * phi);
-  f.elbow[0] = {1.8f, 3.6f, 14.1f};
-  f.elbow[1] = {1.8f, -3.6f, 14.1f};
-  f.hand[0] = {0.5f, 3.6f, 11.5f};
-  f.hand[1] = {0.5f, -3.6f, 11.5f};
+  mirrored(f.elbow, 1.8f, 3.6f, 14.1f);
+  mirrored(f.hand, 0.5f, 3.6f, 11.5f);
   if (failure) {
     f.elbow[0] = {1.5f, 3.5f, 19.0f};
     f.hand[0] = {1.0f, 1.5f, 22.5f};
