@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "freeset/base/util.h"
+#include "freeset/base/words.h"
 #include "freeset/manifest.h"
 #include "freeset/sprite/canvas.h"
 
@@ -14,6 +15,9 @@ namespace bk_core::freeset::sprite {
 
 using util::kDeg;
 using util::kPi;
+// The word rules of the drawers test the lower-case name and path.
+using words::any;
+using words::has;
 
 // What a drawer knows about the frame it draws.
 struct Cel {

@@ -13,13 +13,9 @@
 #include "freeset/sprite/people.h"
 #include "freeset/sprite/sprite.h"
 #include "freeset/base/util.h"
-#include "freeset/base/words.h"
 
 namespace bk_core::freeset::sprite {
 namespace {
-
-using words::any;
-using words::has;
 
 // Model space: x forward, y to the figure's side, z up; the screen mapping
 // of the figure and of its small props.

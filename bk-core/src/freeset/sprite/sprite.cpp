@@ -8,13 +8,9 @@
 #include "freeset/sprite/drawers.h"
 #include "freeset/sprite/palette.h"
 #include "freeset/base/util.h"
-#include "freeset/base/words.h"
 
 namespace bk_core::freeset::sprite {
 namespace {
-
-using words::any;
-using words::has;
 
 using Drawer = void (*)(Ix&, const Cel&);
 
