@@ -12,7 +12,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bk_core::freeset;
   auto m = Manifest::parse(std::string_view(reinterpret_cast<const char*>(data), size));
-  for (const auto& f : m.files) (void)m.map.at(util::lower(f));
+  for (const auto& f : m.files) (void)m.map.at(path_key(f));
   if (size >= 6) {
     Anim a;
     a.w = data[0] % 40 + 1;

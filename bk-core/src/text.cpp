@@ -82,13 +82,6 @@ std::string utf8_lossy(std::string_view bytes) {
   return out;
 }
 
-std::string ascii_lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
 std::string to_lower(std::string_view utf8) {
   bool ascii = true;
   for (char c : utf8)
@@ -96,7 +89,12 @@ std::string to_lower(std::string_view utf8) {
       ascii = false;
       break;
     }
-  if (ascii) return ascii_lower(utf8);
+  if (ascii) {  // the mapping of ASCII text is A..Z to a..z alone
+    std::string out(utf8);
+    for (char& c : out)
+      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+  }
   std::string valid = utf8_lossy(utf8);
   icu::UnicodeString u = icu::UnicodeString::fromUTF8(icu::StringPiece(valid.data(), static_cast<int32_t>(valid.size())));
   u.toLower(icu::Locale::getRoot());

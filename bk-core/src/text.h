@@ -22,11 +22,11 @@ std::size_t first_invalid_utf8(std::string_view bytes);
 std::string utf8_lossy(std::string_view bytes);
 
 // The full Unicode lower-case mapping (not ASCII only; context-free except for
-// the final sigma). Invalid UTF-8 is converted lossily first.
+// the final sigma). Invalid UTF-8 is converted lossily first. Paths are
+// matched in this lower case everywhere (loose names, the overlay's keys, the
+// free set's path keys). The free set's own names are lowered by
+// freeset::util::lower instead, which maps A..Z alone, as its name seed folds.
 std::string to_lower(std::string_view utf8);
-
-// ASCII-only lower-casing of A..Z.
-std::string ascii_lower(std::string_view s);
 
 // The text with everything that could drive a terminal or forge output shown
 // as an escape: line feed, carriage return and tab as \n, \r and \t; the

@@ -11,7 +11,7 @@
 
 #include "freeset/ui/widgets.h"
 #include "testing/run.h"
-#include "text.h"
+#include "freeset/base/util.h"
 
 using namespace bk_core::freeset;
 using bktool::testing::slurp;
@@ -19,12 +19,12 @@ using bktool::testing::TempDir;
 
 namespace {
 
+using bk_core::freeset::util::lower;
+
 std::string folder_of(const std::string& name) {
   auto slash = name.rfind('/');
   return slash == std::string::npos ? std::string() : name.substr(0, slash + 1);
 }
-
-std::string lower(const std::string& s) { return bk_core::text::ascii_lower(s); }
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "freeset/sound.h"
 #include "freeset/texts.h"
 #include "freeset/base/util.h"
+#include "freeset/base/words.h"
 #include "freeset/sprite/sprite.h"
 #include "freeset/terrain/terrain.h"
 #include "freeset/ui/ui.h"
@@ -118,10 +119,9 @@ std::uint32_t name_seed(std::string_view text) {
 }
 
 std::uint32_t theme_of(std::string_view p) {
-  auto has = [&](std::string_view w) { return p.find(w) != std::string_view::npos; };
-  if (has("desert") || has("/des") || has("/d1") || has("/d2") || has("/d3")) return 1;
-  if (has("trop")) return 2;
-  if (has("links")) return 3;
+  if (words::any(p, {"desert", "/des", "/d1", "/d2", "/d3"})) return 1;
+  if (words::has(p, "trop")) return 2;
+  if (words::has(p, "links")) return 3;
   return 0;
 }
 

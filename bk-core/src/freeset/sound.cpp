@@ -6,6 +6,7 @@
 #include "freeset/enc.h"
 #include "freeset/mod.h"
 #include "freeset/base/util.h"
+#include "freeset/base/words.h"
 
 namespace bk_core::freeset::sound {
 namespace {
@@ -15,13 +16,9 @@ constexpr int SCALE[7] = {0, 2, 4, 5, 7, 9, 11};
 constexpr int MELODY[10] = {0, 2, 4, 7, 4, 2, 4, 7, 9, 7};
 constexpr float FORMANTS[4][2] = {{700.0f, 1200.0f}, {400.0f, 2000.0f}, {300.0f, 900.0f}, {600.0f, 1700.0f}};
 
-float clampf(float x, float lo, float hi) { return std::min(std::max(x, lo), hi); }
-
-bool has(std::string_view text, std::initializer_list<std::string_view> words) {
-  for (auto w : words)
-    if (text.find(w) != std::string_view::npos) return true;
-  return false;
-}
+using util::clampf;
+using words::any;
+using words::has;
 
 // Pitch of a scale degree: degree 0 is 523.25 Hz.
 float pitch(int d) {
@@ -60,7 +57,7 @@ void Mix::tone_n(float start, std::uint32_t n, float f0, float f1, const float* 
     phi = phi + (f0 + df * t) / kRateF;
     float v = 0.0f;
     for (std::size_t k = 0; k < count; ++k) {
-      const float term = w[k] * std::sin((static_cast<float>(k + 1) * phi) * 6.2831855f);
+      const float term = w[k] * std::sin((static_cast<float>(k + 1) * phi) * (2.0f * util::kPi));
       v = k == 0 ? term : v + term;
     }
     const float env = std::pow(1.0f - t, 1.5f) * std::min(40.0f * t, 1.0f);
@@ -128,28 +125,28 @@ Bytes Mix::out() && {
 
 Recipe recipe(std::string_view name) {
   const std::string_view f = file_of(name);
-  if (has(name, {"ambience"})) return Recipe::Ambience;
-  if (has(f, {"buy", "harp", "music", "new age", "theme", "romeo", "sail", "steel", "bagpipe", "guitar", "tada",
+  if (has(name, "ambience")) return Recipe::Ambience;
+  if (any(f, {"buy", "harp", "music", "new age", "theme", "romeo", "sail", "steel", "bagpipe", "guitar", "tada",
               "spring", "winter", "twinkle", "test", "violin", "bass"}))
     return Recipe::Melody;
   if (name.starts_with("larksfx/") || name.starts_with("sounds/male/") || name.starts_with("sounds/female/") ||
-      has(name, {"/emotion/", "/celebs/"}))
+      any(name, {"/emotion/", "/celebs/"}))
     return Recipe::Voice;
-  if (has(f, {"applause"})) return Recipe::Applause;
-  if (has(f, {"drive", "iron", "swing", "chip", "shotgun"})) return Recipe::ClubHit;
-  if (has(f, {"putt", "bounce", "drop fairway", "bench", "building", "path"})) return Recipe::Thud;
-  if (has(f, {"hole"})) return Recipe::Hole;
-  if (has(f, {"water", "splash", "lake", "dolphin"})) return Recipe::Water;
-  if (has(f, {"tree", "leaves", "maple", "palm", "flower", "grass", "rough", "sprout"})) return Recipe::Foliage;
-  if (has(f, {"sand", "bunker", "desert", "rocks", "fairway"})) return Recipe::Sand;
-  if (has(f, {"cash"})) return Recipe::Cash;
-  if (has(f, {"wrong", "unavailable", "belch", "unrest", "taunt"})) return Recipe::Buzz;
-  if (has(f, {"boing"})) return Recipe::Boing;
-  if (has(f, {"camera"})) return Recipe::Camera;
-  if (has(f, {"cart", "bmw", "mix", "car", "hot air"})) return Recipe::Engine;
-  if (has(f, {"sheep", "moose", "gila", "snake", "alligator", "fly", "seriama", "snore"})) return Recipe::Animal;
-  if (has(f, {"soda"})) return Recipe::Soda;
-  if (has(f, {"text box", "check box", "button", "slide"})) return Recipe::Click;
+  if (has(f, "applause")) return Recipe::Applause;
+  if (any(f, {"drive", "iron", "swing", "chip", "shotgun"})) return Recipe::ClubHit;
+  if (any(f, {"putt", "bounce", "drop fairway", "bench", "building", "path"})) return Recipe::Thud;
+  if (has(f, "hole")) return Recipe::Hole;
+  if (any(f, {"water", "splash", "lake", "dolphin"})) return Recipe::Water;
+  if (any(f, {"tree", "leaves", "maple", "palm", "flower", "grass", "rough", "sprout"})) return Recipe::Foliage;
+  if (any(f, {"sand", "bunker", "desert", "rocks", "fairway"})) return Recipe::Sand;
+  if (has(f, "cash")) return Recipe::Cash;
+  if (any(f, {"wrong", "unavailable", "belch", "unrest", "taunt"})) return Recipe::Buzz;
+  if (has(f, "boing")) return Recipe::Boing;
+  if (has(f, "camera")) return Recipe::Camera;
+  if (any(f, {"cart", "bmw", "mix", "car", "hot air"})) return Recipe::Engine;
+  if (any(f, {"sheep", "moose", "gila", "snake", "alligator", "fly", "seriama", "snore"})) return Recipe::Animal;
+  if (has(f, "soda")) return Recipe::Soda;
+  if (any(f, {"text box", "check box", "button", "slide"})) return Recipe::Click;
   return Recipe::Chime;
 }
 
@@ -174,12 +171,12 @@ Bytes ambience(std::uint32_t seed, float secs) {
 Bytes melody(std::uint32_t seed, std::string_view f, float secs) {
   const float L = clampf(secs, 0.6f, 3.0f);
   Mix m = Mix::make(seed, L);
-  const bool minor = has(f, {"down", "winter", "bad"});
+  const bool minor = any(f, {"down", "winter", "bad"});
   float w[4];
   std::size_t wn;
-  if (has(f, {"harp", "guitar"})) {
+  if (any(f, {"harp", "guitar"})) {
     w[0] = 1.0f, w[1] = 0.5f, w[2] = 0.25f, wn = 3;
-  } else if (has(f, {"steel"})) {
+  } else if (has(f, "steel")) {
     w[0] = 1.0f, w[1] = 0.0f, w[2] = 0.6f, w[3] = 0.3f, wn = 4;
   } else {
     w[0] = 1.0f, w[1] = 0.3f, w[2] = 0.1f, wn = 3;
@@ -209,13 +206,13 @@ Bytes melody(std::uint32_t seed, std::string_view f, float secs) {
 Bytes voice(std::uint32_t seed, std::string_view f, float secs) {
   const float D = clampf(secs, 0.3f, 2.2f);
   Mix m = Mix::make(seed, D);
-  const float base = (f.starts_with("f") || has(f, {"female", "fm", "princess", "model", "singer", "vexley"}))
+  const float base = (f.starts_with("f") || any(f, {"female", "fm", "princess", "model", "singer", "vexley"}))
                          ? 230.0f
                          : 120.0f;
   float mood = 1.0f;
-  if (has(f, {"dislike"})) mood = 0.75f;
-  else if (has(f, {"happy", "lovely", "success", "good", "like", "yes", "celeb"})) mood = 1.3f;
-  else if (has(f, {"sad", "bad", "fail", "no", "ugly", "tired"})) mood = 0.75f;
+  if (has(f, "dislike")) mood = 0.75f;
+  else if (any(f, {"happy", "lovely", "success", "good", "like", "yes", "celeb"})) mood = 1.3f;
+  else if (any(f, {"sad", "bad", "fail", "no", "ugly", "tired"})) mood = 0.75f;
   int S = util::sat<std::int32_t>(D / 0.17f);
   if (S < 3) S = 2;
   S = std::min(S, 12);
@@ -223,7 +220,7 @@ Bytes voice(std::uint32_t seed, std::string_view f, float secs) {
   const float P = (static_cast<float>(seed % 9) * 0.02f + 1.0f) * base;
   const std::uint32_t Ls = util::sat<std::uint32_t>((D / Sf) * 0.9f * kRateF);
   const float glide = (std::min(mood, 1.2f) * 0.06f + 0.97f) - 0.03f;
-  const bool rasp = has(f, {"mad", "hard"});
+  const bool rasp = any(f, {"mad", "hard"});
   for (int i = 0; i < S; ++i) {
     const float pt = (static_cast<float>((seed >> i) % 5u) * 0.04f + 1.0f) *
                      ((static_cast<float>(i) / Sf * (mood - 1.0f) + 1.0f) * P);
@@ -308,7 +305,7 @@ Bytes effect(Recipe r, std::uint32_t seed, std::string_view f, float G) {
       const float A = std::min(G, 0.8f);
       const float fr = static_cast<float>(200u + seed % 400u);
       m.tone(0.0f, A, fr, 0.8f * fr, {1.0f, 0.6f, 0.3f}, 0.4f);
-      if (has(f, {"snake", "fly"})) m.noise(0.0f, A, 0.3f, 0.8f, 0.3f);
+      if (any(f, {"snake", "fly"})) m.noise(0.0f, A, 0.3f, 0.8f, 0.3f);
       break;
     }
     case Recipe::Soda:

@@ -10,6 +10,7 @@
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
 #include "freeset/base/util.h"
+#include "freeset/base/words.h"
 #include "testing/run.h"
 
 using namespace bk_core;
@@ -130,21 +131,18 @@ TEST(Sound, EveryRecipeIsReachedAndSoxAgrees) {
 
   // The voices reach both pitches, every mood and the rasp.
   std::map<std::string, int> voice;
-  auto has = [](std::string_view s, std::initializer_list<std::string_view> ws) {
-    for (auto w : ws)
-      if (s.find(w) != std::string_view::npos) return true;
-    return false;
-  };
+  using words::any;
+  using words::has;
   for (const auto& e : m.entries) {
     const std::string name = util::lower(e.name);
     if (e.kind() != 'W' || sound::recipe(name) != sound::Recipe::Voice) continue;
     const std::string f = name.substr(name.rfind('/') + 1);
-    voice[f.starts_with("f") || has(f, {"female", "fm", "princess", "model", "singer", "vexley"}) ? "high" : "low"]++;
-    if (has(f, {"dislike"})) voice["dislike"]++;
-    else if (has(f, {"happy", "lovely", "success", "good", "like", "yes", "celeb"})) voice["happy"]++;
-    else if (has(f, {"sad", "bad", "fail", "no", "ugly", "tired"})) voice["sad"]++;
+    voice[f.starts_with("f") || any(f, {"female", "fm", "princess", "model", "singer", "vexley"}) ? "high" : "low"]++;
+    if (has(f, "dislike")) voice["dislike"]++;
+    else if (any(f, {"happy", "lovely", "success", "good", "like", "yes", "celeb"})) voice["happy"]++;
+    else if (any(f, {"sad", "bad", "fail", "no", "ugly", "tired"})) voice["sad"]++;
     else voice["plain"]++;
-    if (has(f, {"mad", "hard"})) voice["rasp"]++;
+    if (any(f, {"mad", "hard"})) voice["rasp"]++;
   }
   for (const char* k : {"high", "low", "dislike", "happy", "sad", "plain", "rasp"})
     EXPECT_GT(voice[k], 0) << "voice " << k << " is never reached";

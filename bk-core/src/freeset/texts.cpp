@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "freeset/base/util.h"
+#include "freeset/base/words.h"
 #include "writer.h"
 
 namespace bk_core::freeset::text {
@@ -566,7 +567,7 @@ std::string celebrities() {
 
 std::optional<std::string> story(std::string_view file_name) {
   for (const auto& s : STORIES)
-    if (file_name.find(s.word) != std::string_view::npos) return std::string(s.text);
+    if (words::has(file_name, s.word)) return std::string(s.text);
   return std::nullopt;
 }
 

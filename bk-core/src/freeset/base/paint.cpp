@@ -20,9 +20,10 @@
 #include "freeset/base/util.h"
 
 namespace bk_core::freeset::paint {
-namespace {
 
-float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
+using util::clamp01;
+
+namespace {
 
 // floor(v) - 1 and ceil(v) + 1 as 64-bit integers (saturating, NaN gives 0).
 std::int64_t lo_of(float v) { return static_cast<std::int64_t>(util::sat<std::int32_t>(std::floor(v))) - 1; }
@@ -142,17 +143,7 @@ void Canvas::blend(std::size_t index, const Colour& col, float coverage) {
 }
 
 void Canvas::round_rect(float x, float y, float rw, float rh, float r, const Colour& c) {
-  const float hw = rw / 2.0f, hh = rh / 2.0f;
-  const float cx = x + hw, cy = y + hh;
-  const float rr = std::max(std::min(std::min(r, hw), hh), 0.0f);
-  fill(x, y, x + rw, y + rh,
-       [&](float px_, float py_) {
-         const float qx = std::fabs(px_ - cx) + (rr - hw);
-         const float qy = std::fabs(py_ - cy) + (rr - hh);
-         const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
-         const float sd = std::min(std::max(qx, qy), 0.0f) + std::sqrt(ox * ox + oy * oy) - rr;
-         return clamp01(0.5f - sd);
-       },
+  fill(x, y, x + rw, y + rh, [&](float px_, float py_) { return clamp01(0.5f - box_sd(x, y, rw, rh, r, px_, py_)); },
        [&](float, float) { return c; });
 }
 

@@ -14,11 +14,10 @@
 #include <vector>
 
 #include "assets.h"
+#include "freeset/base/colour.h"
 #include "freeset/manifest.h"
 
 namespace bk_core::freeset::paint {
-
-using Colour = std::array<float, 4>;  // r, g, b in 0..255, a in 0..1
 
 struct Pt {
   float x = 0.0f, y = 0.0f;
@@ -85,6 +84,23 @@ inline float sd_ellipse(float cx, float cy, float rx, float ry, float x, float y
   const float X2 = X / ex, Y2 = Y / ey;
   const float k1 = std::sqrt(X2 * X2 + Y2 * Y2);
   return k0 * (k0 - 1.0f) / std::max(k1, 0.0001f);
+}
+
+// Distance from (px, py) to the point (cx, cy).
+inline float dist(float px, float py, float cx, float cy) {
+  const float dx = px - cx, dy = py - cy;
+  return std::sqrt(dx * dx + dy * dy);
+}
+
+// The rounded-box distance of Canvas::round_rect.
+inline float box_sd(float x, float y, float w, float h, float r, float px, float py) {
+  const float hw = w / 2.0f, hh = h / 2.0f;
+  const float cx = x + hw, cy = y + hh;
+  const float rr = std::max(std::min(std::min(r, hw), hh), 0.0f);
+  const float qx = std::fabs(px - cx) + (rr - hw);
+  const float qy = std::fabs(py - cy) + (rr - hh);
+  const float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+  return std::min(std::max(qx, qy), 0.0f) + std::sqrt(ox * ox + oy * oy) - rr;
 }
 
 // Hashed value noise on a lattice of the given cell size, repeating every

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "freeset/base/util.h"
+
 using namespace bk_core;
 using namespace bk_core::freeset;
 using namespace bk_core::freeset::paint;
@@ -59,7 +61,7 @@ TEST(Canvas, RoundRectEllipseAndLine) {
   EXPECT_EQ(alpha(a, 2, 2), 0.0f);
   EXPECT_EQ(alpha(a, 10, 10), 1.0f);
   EXPECT_NEAR(total_alpha(a), total_alpha(b), 3.0f);
-  EXPECT_NEAR(total_alpha(a), 3.14159f * 64.0f, 3.0f);
+  EXPECT_NEAR(total_alpha(a), util::kPi * 64.0f, 3.0f);
   // A negative radius gives sharp corners.
   auto sharp = Canvas::make(20, 20);
   sharp.round_rect(2.0f, 2.0f, 16.0f, 16.0f, -3.0f, kRed);
@@ -71,7 +73,7 @@ TEST(Canvas, RoundRectEllipseAndLine) {
   // A line with both ends equal is a disc of the width's diameter.
   auto dot = Canvas::make(20, 20);
   dot.line(10.0f, 10.0f, 10.0f, 10.0f, 6.0f, kRed);
-  EXPECT_NEAR(total_alpha(dot), 3.14159f * 9.0f, 2.0f);
+  EXPECT_NEAR(total_alpha(dot), util::kPi * 9.0f, 2.0f);
   EXPECT_EQ(alpha(dot, 10, 10), 1.0f);
   EXPECT_EQ(alpha(dot, 15, 10), 0.0f);
 }
@@ -116,7 +118,7 @@ TEST(Canvas, PolygonsAndDistance) {
   // A five-pointed star drawn in one stroke leaves its centre unpainted.
   std::vector<Pt> star;
   for (int i = 0; i < 5; ++i) {
-    const float a = static_cast<float>(i) * 4.0f * 3.14159265f / 5.0f - 1.5707963f;
+    const float a = static_cast<float>(i) * 4.0f * util::kPi / 5.0f - util::kPi / 2.0f;
     star.push_back({20.0f + 18.0f * std::cos(a), 20.0f + 18.0f * std::sin(a)});
   }
   auto c = Canvas::make(40, 40);

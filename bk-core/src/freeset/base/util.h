@@ -1,20 +1,41 @@
 // Small helpers every generator of the free set shares: ASCII lower-casing,
-// rounding halves away from zero and saturating float-to-integer conversion.
+// clamping, rounding halves away from zero and saturating float-to-integer
+// conversion.
 // The generators compute in single precision so that every build gives the
 // same bytes; these conversions are the one place where floats become ints.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 #include <string>
 #include <string_view>
 
-#include "text.h"
-
 namespace bk_core::freeset::util {
 
-inline std::string lower(std::string_view s) { return bk_core::text::ascii_lower(s); }
+// Pi and one degree in radians, in the single precision the drawers compute in.
+inline constexpr float kPi = std::numbers::pi_v<float>;
+inline constexpr float kDeg = kPi / 180.0f;
+
+// A..Z to a..z, every other byte kept: the lower case of the free set's own
+// names (the manifest's classic paths, the story and record names), in which
+// the word rules look for their words. The names are ASCII, and the name seed
+// folds A..Z alone, so the same name always gives the same words and seed; a
+// full Unicode lowering (text::to_lower) would lower other bytes too and
+// change the length. Paths handed in from outside are keyed by path_key
+// instead, the lower case every path of the system is matched in.
+inline std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  return out;
+}
+
+// v limited to lo..hi (a NaN stays NaN).
+inline float clampf(float v, float lo, float hi) { return std::min(std::max(v, lo), hi); }
+inline float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
 
 // Truncates toward zero, saturating at the type's bounds; NaN gives 0.
 template <typename Int>

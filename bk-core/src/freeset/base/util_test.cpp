@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <string_view>
+#include <utility>
 
 using namespace bk_core::freeset::util;
 
@@ -28,4 +30,18 @@ TEST(Util, RoundingAgreesWithTheLibrary) {
               static_cast<std::int32_t>(std::round(std::bit_cast<float>(bits))));
   EXPECT_EQ(round_sat<std::int32_t>(std::numeric_limits<float>::quiet_NaN()), 0);
   EXPECT_EQ(round_sat<std::int32_t>(1e30f), std::numeric_limits<std::int32_t>::max());
+}
+
+// The free set's names lower A..Z alone: the bytes beside them in ASCII and
+// every byte of a non-ASCII letter stay (a full Unicode lowering would turn
+// the KELVIN SIGN into "k" and change what the word rules find).
+TEST(Util, LowerMapsAToZAlone) {
+  const std::pair<std::string_view, std::string_view> cases[] = {
+      {"Flics/Male/MALEPSS_Walk.flc", "flics/male/malepss_walk.flc"},
+      {"@AZ[`az{", "@az[`az{"},
+      {"\xE2\x84\xAA" "K", "\xE2\x84\xAA" "k"},  // KELVIN SIGN, K
+      {"\xC3\x89T\xC3\x89", "\xC3\x89t\xC3\x89"},  // ÉTÉ
+      {"", ""},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(lower(in), out) << in;
 }

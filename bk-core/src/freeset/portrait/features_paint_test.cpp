@@ -68,7 +68,7 @@ TEST(FeaturePaint, StylesThatPaintNothing) {
     EXPECT_TRUE(blank(draw([&](Pen& p) { teeth_extras(p, static_cast<std::uint8_t>(v), 0.4f, 0.48f); })))
         << "teeth " << v;
   }
-  const Colour hair{86.0f, 56.0f, 36.0f, 1.0f}, shade = darken(hair, 0.76f);
+  const Colour hair{86.0f, 56.0f, 36.0f, 1.0f}, shade = mul(hair, 0.76f);
   // Only beard 2 is drawn by the moustache drawer; style 0 and 5 are no
   // moustache.
   for (int style : {0, 5, 200})
@@ -102,7 +102,7 @@ TEST(FeaturePaint, NoseStylesAndSides) {
 }
 
 TEST(FeaturePaint, MoustacheMoods) {
-  const Colour hair{86.0f, 56.0f, 36.0f, 1.0f}, shade = darken(hair, 0.76f);
+  const Colour hair{86.0f, 56.0f, 36.0f, 1.0f}, shade = mul(hair, 0.76f);
   for (int style = 1; style <= 4; ++style) {
     const auto at = [&](Mood m) {
       return draw([&](Pen& p) { tache(p, static_cast<std::uint8_t>(style), 0, m, hair, shade, 0.5f, 0.86f); });
@@ -194,7 +194,7 @@ TEST(FeaturePaint, TeethGapSize) {
   const auto gap = draw([&](Pen& p) { teeth_extras(p, 1, 0.1f, 0.18f); }, 100.0f);
   float area = 0.0f;
   for (const auto& p : gap.px) area += p[3];
-  EXPECT_NEAR(area, 4.4f * 8.0f - (4.0f - 3.14159265f), 0.3f);
+  EXPECT_NEAR(area, 4.4f * 8.0f - (4.0f - util::kPi), 0.3f);
 }
 
 TEST(FeaturePaint, HatsThatIgnoreTheHead) {
@@ -267,7 +267,7 @@ TEST(FeaturePaint, CloseCropSpeckle) {
   look.hair_style = 3;
   const Measures m = measures_of(look, 0);
   const auto c = draw([&](Pen& p) { front_hair(p, look, HeadOutline{0}, m.top, m.half_width, 1.0f); });
-  const Colour crop = mix(SKIN_TONES[look.skin], look.hair, 0.7f);
+  const Colour crop = mix4(SKIN_TONES[look.skin], look.hair, 0.7f);
   // Row of face y -0.7 between x -0.2 and 0.2 is well inside the crop.
   const std::size_t row = static_cast<std::size_t>(C - 0.7f * S);
   int plain = 0;

@@ -26,7 +26,7 @@ float dark_lens(float x, float y, float side, float eye_x) {
   const float a = sd_ellipse(x, y, side * (eye_x - 0.04f), YL + 0.08f, 0.15f, 0.12f);
   const float b = sd_ellipse(x, y, c, YL, 0.21f, 0.13f);
   const float k = 0.05f;
-  const float h = clampf(0.5f + 0.5f * (a - b) / k, 0.0f, 1.0f);
+  const float h = clamp_nan_low(0.5f + 0.5f * (a - b) / k, 0.0f, 1.0f);
   return a + h * (b - a) - k * h * (1.0f - h);
 }
 
@@ -45,7 +45,7 @@ void framed_lens(Pen& pen, const Box& box, F&& lens, float t, float m, const Col
 std::array<Pt, 7> quarter_arc(float x0, float y0, float a, float b, float r) {
   std::array<Pt, 7> out;
   for (int i = 0; i < 7; ++i) {
-    const float th = (static_cast<float>(i) / 6.0f) * 1.5707964f;
+    const float th = (static_cast<float>(i) / 6.0f) * (util::kPi / 2.0f);
     out[static_cast<std::size_t>(i)] = Pt{x0 - (a * r) * std::cos(th), y0 - (r * b) * std::sin(th)};
   }
   return out;

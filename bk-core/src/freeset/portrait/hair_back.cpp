@@ -48,7 +48,7 @@ std::optional<std::function<float(float, float)>> back_hair(std::uint8_t style, 
       return [](float x, float y) {
         // A bob whose lower edge ripples.
         const float h = (1.08f - 0.03f * std::fabs(std::sin(16.0f * x))) * 0.5f;
-        const float r = clampf(h, 0.0f, 0.3f);
+        const float r = clamp_nan_low(h, 0.0f, 0.3f);
         return smin(sd_ellipse(x, y, 0.0f, -0.14f, 0.96f, 0.88f), corner_box(x, y, 0.0f, h - 0.2f, 0.9f - r, h - r, r),
                     0.12f);
       };
@@ -92,7 +92,7 @@ std::optional<std::function<float(float, float)>> back_hair(std::uint8_t style, 
 
 void back_hair_layer(Pen& pen, const FaceLook& look, float side) {
   const auto shape = back_hair(look.hair_style, side);
-  if (shape) pen.shape_in(HEAD_BOX, *shape, INK, look.hair, darken(look.hair, 0.76f));
+  if (shape) pen.shape_in(HEAD_BOX, *shape, INK, look.hair, mul(look.hair, 0.76f));
   if (look.hair_style == 18) {
     const float r = std::max(0.075f * pen.s, 0.8f);
     pen.canvas.ellipse(pen.cx + 0.68f * side * pen.s, pen.cy - 0.32f * pen.s, r, r, look.accent);

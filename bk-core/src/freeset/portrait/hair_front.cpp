@@ -66,7 +66,7 @@ void strand_cap(const HairCtx& c, std::uint8_t style) {
     cap_mass(c, high_hairline, 0.06f, true);
   }
   // A fan of strands, symmetric about the centre line.
-  const Colour strand = darken(c.hair, f);
+  const Colour strand = mul(c.hair, f);
   for (int i = 0; i <= n; ++i) {
     const float v = (static_cast<float>(i) - static_cast<float>(n) * 0.5f) * 0.14f;
     c.pen.stroke({{1.2f * v, c.top + 0.03f}, {v, c.top + 0.26f - 0.1f * std::fabs(v)}}, strand, 0.8f * c.pen.w);
@@ -129,7 +129,7 @@ void hair_style_high(const HairCtx& c, std::uint8_t style) {
 }
 
 void front_hair(Pen& pen, const FaceLook& look, HeadOutline head, float top, float half_width, float side) {
-  const HairCtx c{pen, look, head, top, half_width, side, look.hair, darken(look.hair, 0.76f)};
+  const HairCtx c{pen, look, head, top, half_width, side, look.hair, mul(look.hair, 0.76f)};
   // A style beyond the table draws no front hair.
   if (look.hair_style < 12)
     hair_style_low(c, look.hair_style);

@@ -25,7 +25,7 @@ void side_tufts(const HairCtx& c) {
 void close_crop(const HairCtx& c) {
   const Colour& skin = SKIN_TONES[c.look.skin < SKIN_TONES.size() ? c.look.skin : 0];
   const Colour& hair = c.hair;
-  const Colour crop = mix(skin, hair, 0.7f);
+  const Colour crop = mix4(skin, hair, 0.7f);
   const auto h = [](float x) { return 0.9f * std::max(std::fabs(x) - 0.5f, 0.0f) + (0.3f * x * x - 0.54f); };
   c.pen.tint(
       HEAD_BOX, [&](float x, float y) { return hair_cap(h, -0.02f, c.head, x, y); },
@@ -50,7 +50,7 @@ void quiff(const HairCtx& c) {
     const float q = 0.95f * v - 0.3f * xm;
     const float e = sd_ellipse(u, q, 0.12f, -0.02f, 0.56f, 0.26f);
     const float b = mn(e, p);
-    const float k = clampf((b - cap) * 0.5f / 0.12f + 0.5f, 0.0f, 1.0f);
+    const float k = clamp_nan_low((b - cap) * 0.5f / 0.12f + 0.5f, 0.0f, 1.0f);
     return (cap - b) * k + b - 0.12f * k * (1.0f - k);
   });
   const Colour light = lighten(c.hair, 0.35f);
@@ -89,7 +89,7 @@ void spikes(const HairCtx& c) {
   const float hw = c.half_width, top = c.top;
   std::array<Pt, 13> pts;
   for (int i = 0; i <= 10; ++i) {
-    const float th = static_cast<float>(165 - 15 * i) * 0.017453292f;
+    const float th = static_cast<float>(165 - 15 * i) * util::kDeg;
     const float m = i % 2 == 0 ? 0.96f : 1.3f;
     pts[static_cast<std::size_t>(i)] = Pt{(std::cos(th) * hw) * m, -0.08f - ((-0.08f - top) * std::sin(th)) * m};
   }
@@ -115,7 +115,7 @@ void hair_style_low(const HairCtx& c, std::uint8_t style) {
       hair_shine(c);
       if (style == 2) {
         const float hw = c.half_width;
-        const Colour strand = darken(c.hair, 0.85f);
+        const Colour strand = mul(c.hair, 0.85f);
         const float base = c.top + 0.14f;
         for (const float y : {base + 0.12f, (base + 0.09f) + 0.12f, (base + 0.18f) + 0.12f})
           c.pen.stroke(curve(-0.8f * hw, 0.8f * hw, y, -0.14f, 0.04f), strand, 1.2f * c.pen.w);

@@ -22,7 +22,7 @@ void dot(Pen& pen, float x, float y, float k, const Colour& c) {
 
 void hat(Pen& pen, const FaceLook& look, HeadOutline head, float top, float half_width) {
   const Colour& A = look.accent;
-  const Colour S = darken(A, 0.75f);
+  const Colour S = mul(A, 0.75f);
   const float hx = half_width;
   switch (look.hat) {
     case 1: {
@@ -45,7 +45,7 @@ void hat(Pen& pen, const FaceLook& look, HeadOutline head, float top, float half
       pen.flat(HEAD_BOX, [&](float x, float y) { return mx(head(x, y), std::fabs(y - (T + 0.13f)) - 0.05f); },
                shadow(0.2f));
       pen.shape_in(HEAD_BOX, [&](float x, float y) { return mx(sd_ellipse(x, y, 0.0f, T, 1.06f * hx, 0.22f), T - y); },
-                   INK, darken(A, 0.92f), S);
+                   INK, mul(A, 0.92f), S);
       break;
     }
     case 3: {
@@ -56,7 +56,7 @@ void hat(Pen& pen, const FaceLook& look, HeadOutline head, float top, float half
       const float pc = T - 0.02f, cut = T - 0.04f;
       pen.shape_in(HEAD_BOX, [&](float x, float y) { return mx(sd_ellipse(x, y, 0.04f, pc, 0.88f * hx, 0.1f), cut - y); },
                    INK, S);
-      const Colour seam = darken(A, 0.85f);
+      const Colour seam = mul(A, 0.85f);
       pen.stroke({{-0.3f, top - 0.1f}, {-0.36f, T - 0.06f}}, seam, 0.7f * pen.w);
       pen.stroke({{0.0f, top - 0.1f}, {0.0f, T - 0.06f}}, seam, 0.7f * pen.w);
       pen.stroke({{0.3f, top - 0.1f}, {0.36f, T - 0.06f}}, seam, 0.7f * pen.w);

@@ -48,7 +48,7 @@ void open_smile(const Lips& m) {
   m.pen.flat(
       m.box,
       [&](float x, float yy) {
-        return mx(paint::sd_poly(O, x, yy), yy - U(clampf(x / h, -1.0f, 1.0f)) - 0.075f);
+        return mx(paint::sd_poly(O, x, yy), yy - U(clamp_nan_low(x / h, -1.0f, 1.0f)) - 0.075f);
       },
       TOOTH);
   teeth_extras(m.pen, m.look.teeth, y - 0.01f, y + 0.07f);
@@ -92,7 +92,7 @@ void wailing(const Lips& m) {
   inked(m, O, MOUTH_INSIDE);
   m.pen.flat(
       m.box,
-      [&](float x, float yy) { return mx(paint::sd_poly(O, x, yy), yy - U(clampf(x / hw, -1.0f, 1.0f)) - 0.05f); },
+      [&](float x, float yy) { return mx(paint::sd_poly(O, x, yy), yy - U(clamp_nan_low(x / hw, -1.0f, 1.0f)) - 0.05f); },
       TOOTH);
   m.pen.flat(
       m.box,

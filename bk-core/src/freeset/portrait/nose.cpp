@@ -10,8 +10,6 @@ namespace {
 
 constexpr Box NOSE_BOX{-0.3f, -0.12f, 0.3f, 0.36f};
 
-Colour scaled(const Colour& c, float f) { return Colour{f * c[0], f * c[1], f * c[2], c[3]}; }
-
 // A bulb with its ink outline and a fill shaded towards the lower right.
 template <typename F>
 void bulb(Pen& pen, F&& shape, const Colour& fill, const Colour& shade) {
@@ -28,19 +26,19 @@ template <std::size_t N>
 void poly_nose(Pen& pen, std::array<Pt, N> pts, const Colour& skin, const Colour& shade, float side) {
   for (Pt& p : pts) p.x *= side;
   const auto shape = [&](float x, float y) { return paint::sd_poly(pts, x, y) - 0.02f; };
-  bulb(pen, shape, scaled(skin, 0.97f), shade);
-  dot_px(pen, pen.cx + (side * 0.02f) * pen.s, pen.cy + 0.22f * pen.s, 0.022f, scaled(skin, 0.55f));
+  bulb(pen, shape, mul(skin, 0.97f), shade);
+  dot_px(pen, pen.cx + (side * 0.02f) * pen.s, pen.cy + 0.22f * pen.s, 0.022f, mul(skin, 0.55f));
 }
 
 }  // namespace
 
 void nose(Pen& pen, std::uint8_t style, const Colour& skin, const Colour& shade, float side) {
-  const Colour lit = scaled(skin, 0.97f);
+  const Colour lit = mul(skin, 0.97f);
   switch (style) {
     case 1: {
-      const Colour ruddy = mix(skin, Colour{230.0f, 70.0f, 70.0f, 1.0f}, 0.32f);
+      const Colour ruddy = mix4(skin, Colour{230.0f, 70.0f, 70.0f, 1.0f}, 0.32f);
       bulb(pen, [](float x, float y) { return sd_ellipse(x, y, 0.0f, 0.17f, 0.16f, 0.13f); }, ruddy,
-           scaled(ruddy, 0.85f));
+           mul(ruddy, 0.85f));
       // The highlight stays left of the middle whichever way the face looks.
       dot_px(pen, pen.cx - 0.06f * pen.s, pen.cy + 0.12f * pen.s, 0.035f, Colour{255.0f, 255.0f, 255.0f, 0.7f});
       break;
@@ -65,11 +63,11 @@ void nose(Pen& pen, std::uint8_t style, const Colour& skin, const Colour& shade,
       break;
     case 4:
       pen.stroke({{0.03f * side, 0.02f}, {0.08f * side, 0.18f}, {0.02f * side, 0.22f}, {-0.04f * side, 0.2f}},
-                 scaled(skin, 0.62f), 1.4f * pen.w);
+                 mul(skin, 0.62f), 1.4f * pen.w);
       break;
     case 5: {
       bulb(pen, [](float x, float y) { return sd_ellipse(x, y, 0.0f, 0.16f, 0.11f, 0.075f); }, lit, shade);
-      const Colour dark = scaled(skin, 0.5f);
+      const Colour dark = mul(skin, 0.5f);
       dot_px(pen, pen.cx - 0.035f * pen.s, pen.cy + 0.17999999f * pen.s, 0.018f, dark);
       dot_px(pen, pen.cx + 0.035f * pen.s, pen.cy + 0.17999999f * pen.s, 0.018f, dark);
       break;

@@ -48,7 +48,7 @@ void Pen::stroke(std::span<const Pt> points, const Colour& c, float width) {
       const Pt& a = P[i - 1];
       const float ex = P[i].x - a.x, ey = P[i].y - a.y;
       const float qx = x - a.x, qy = y - a.y;
-      const float t = clampf((qx * ex + qy * ey) / std::max(ex * ex + ey * ey, 0.000001f), 0.0f, 1.0f);
+      const float t = clamp_nan_low((qx * ex + qy * ey) / std::max(ex * ex + ey * ey, 0.000001f), 0.0f, 1.0f);
       const float rx = qx - t * ex, ry = qy - t * ey;
       const float dd = std::sqrt(rx * rx + ry * ry);
       if (dd < best) best = dd;

@@ -30,8 +30,9 @@ struct Box {
 // A boxed signed distance in face units, negative inside.
 using Shape = std::function<float(float, float)>;
 
-// Clamp where NaN gives the low bound, so a NaN never becomes coverage.
-inline float clampf(float v, float lo, float hi) {
+// Clamp where NaN gives the low bound, so a NaN never becomes coverage
+// (util::clampf lets a NaN through).
+inline float clamp_nan_low(float v, float lo, float hi) {
   if (!(v > lo)) return lo;
   if (v > hi) return hi;
   return v;
@@ -55,11 +56,22 @@ inline float sd_ellipse(float x, float y, float ex, float ey, float rx, float ry
   return paint::sd_ellipse(ex, ey, rx, ry, x, y);
 }
 
-// Distance from (x, y) to the point (px, py).
-inline float dist(float x, float y, float px, float py) {
-  const float dx = x - px, dy = y - py;
-  return std::sqrt(dx * dx + dy * dy);
-}
+using paint::dist;  // from (x, y) to the point (px, py)
+
+// The culling walk of a raster: the pixel box is cut into tiles of kTile by
+// kTile pixels and those into blocks of kBlock by kBlock. The distance at a
+// tile's centre decides for the whole tile when it lies more than kTileReach
+// outside the shape (the tile is skipped) or inside it (the tile is solid,
+// when the shade distance is that far from its edge too); otherwise each
+// block decides by the distances at its own centre with kBlockReach, and only
+// the pixels of a block near the edge are evaluated one by one.
+inline constexpr std::int64_t kTile = 8;
+inline constexpr std::int64_t kBlock = 2;
+inline constexpr float kTileReach = 8.0f;
+inline constexpr float kBlockReach = 3.2f;
+// The shade distance of a raster without a shade: far from any edge, so it
+// never keeps a tile from being solid.
+inline constexpr float kNoShade = -99.0f;
 
 // Columns and rows of a pixel box, inclusive; empty when x0 > x1 or y0 > y1.
 struct PixelBox {
@@ -103,8 +115,8 @@ struct Pen {
                 std::optional<Colour> shade = std::nullopt);
 
   // The engine: the culling walk over a pixel box with the pixel distance
-  // d(px, py), the shade distance e(px, py) (constant -99 without a shade)
-  // and paint(column, row, block shade value, e) giving the colour.
+  // d(px, py), the shade distance e(px, py) (kNoShade without a shade) and
+  // paint(column, row, block shade value, e) giving the colour.
   template <typename D, typename E, typename P>
   void raster(const PixelBox& box, D&& d, E&& e, P&& paint);
 
@@ -112,49 +124,69 @@ struct Pen {
   PixelBox grown(const Box& b, float g) const {
     return pixel_box(canvas, px(b.l) - g, py(b.t) - g, px(b.r) + g, py(b.b) + g);
   }
+
+ private:
+  // The steps of the walk: one tile at (tx, ty), culled or made solid by the
+  // distances at its centre; one block at (bx, by) with the distances (db,
+  // eb) that decide it; the pixels of that block blended.
+  template <typename D, typename E, typename P>
+  void raster_tile(const PixelBox& box, std::int64_t tx, std::int64_t ty, D& d, E& e, P& paint);
+  template <typename D, typename E, typename P>
+  void raster_block(const PixelBox& box, std::int64_t bx, std::int64_t by, float db, float eb, D& d, E& e,
+                    P& paint);
 };
 
 template <typename D, typename E, typename P>
 void Pen::raster(const PixelBox& box, D&& d, E&& e, P&& paint) {
   if (box.empty()) return;
-  const std::int64_t W = static_cast<std::int64_t>(canvas.w);
-  for (std::int64_t ty = box.y0; ty <= box.y1; ty += 8) {
-    for (std::int64_t tx = box.x0; tx <= box.x1; tx += 8) {
-      const float tcx = static_cast<float>(tx + 4), tcy = static_cast<float>(ty + 4);
-      const float dt = d(tcx, tcy);
-      const float et = e(tcx, tcy);
-      if (dt > 8.0f) continue;
-      const bool solid = dt < -8.0f && std::fabs(et) > 8.0f;
-      const std::int64_t bye = std::min(ty + 8, box.y1 + 1), bxe = std::min(tx + 8, box.x1 + 1);
-      for (std::int64_t by = ty; by < bye; by += 2) {
-        for (std::int64_t bx = tx; bx < bxe; bx += 2) {
-          float db = dt, eb = et;
-          if (!solid) {
-            const float bcx = static_cast<float>(bx + 1), bcy = static_cast<float>(by + 1);
-            db = d(bcx, bcy);
-            eb = e(bcx, bcy);
-          }
-          if (db > 3.2f) continue;
-          const std::int64_t ye = std::min(by + 2, box.y1 + 1), xe = std::min(bx + 2, box.x1 + 1);
-          for (std::int64_t y = by; y < ye; ++y) {
-            for (std::int64_t x = bx; x < xe; ++x) {
-              float k = 1.0f;
-              if (!(db < -3.2f)) {
-                k = clampf(0.5f - d(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), 0.0f, 1.0f);
-                if (!(k > 0.0f)) continue;
-              }
-              const Colour c = paint(x, y, eb, e);
-              canvas.blend(static_cast<std::size_t>(y * W + x), c, k);
-            }
-          }
-        }
+  for (std::int64_t ty = box.y0; ty <= box.y1; ty += kTile)
+    for (std::int64_t tx = box.x0; tx <= box.x1; tx += kTile) raster_tile(box, tx, ty, d, e, paint);
+}
+
+template <typename D, typename E, typename P>
+void Pen::raster_tile(const PixelBox& box, std::int64_t tx, std::int64_t ty, D& d, E& e, P& paint) {
+  // The centre of the full tile, also where the box cuts the tile short.
+  const float tcx = static_cast<float>(tx + kTile / 2), tcy = static_cast<float>(ty + kTile / 2);
+  const float dt = d(tcx, tcy);
+  const float et = e(tcx, tcy);
+  if (dt > kTileReach) return;
+  const bool solid = dt < -kTileReach && std::fabs(et) > kTileReach;
+  const std::int64_t bye = std::min(ty + kTile, box.y1 + 1), bxe = std::min(tx + kTile, box.x1 + 1);
+  for (std::int64_t by = ty; by < bye; by += kBlock) {
+    for (std::int64_t bx = tx; bx < bxe; bx += kBlock) {
+      float db = dt, eb = et;
+      if (!solid) {
+        const float bcx = static_cast<float>(bx + kBlock / 2), bcy = static_cast<float>(by + kBlock / 2);
+        db = d(bcx, bcy);
+        eb = e(bcx, bcy);
       }
+      if (db > kBlockReach) continue;
+      raster_block(box, bx, by, db, eb, d, e, paint);
+    }
+  }
+}
+
+template <typename D, typename E, typename P>
+void Pen::raster_block(const PixelBox& box, std::int64_t bx, std::int64_t by, float db, float eb, D& d, E& e,
+                       P& paint) {
+  const bool covered = db < -kBlockReach;
+  const std::int64_t W = static_cast<std::int64_t>(canvas.w);
+  const std::int64_t ye = std::min(by + kBlock, box.y1 + 1), xe = std::min(bx + kBlock, box.x1 + 1);
+  for (std::int64_t y = by; y < ye; ++y) {
+    for (std::int64_t x = bx; x < xe; ++x) {
+      float k = 1.0f;
+      if (!covered) {
+        k = clamp_nan_low(0.5f - d(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f), 0.0f, 1.0f);
+        if (!(k > 0.0f)) continue;
+      }
+      const Colour c = paint(x, y, eb, e);
+      canvas.blend(static_cast<std::size_t>(y * W + x), c, k);
     }
   }
 }
 
 namespace detail {
-inline float no_shade(float, float) { return -99.0f; }
+inline float no_shade(float, float) { return kNoShade; }
 }  // namespace detail
 
 template <typename F>
@@ -192,9 +224,9 @@ void Pen::shape_in(const Box& b, F&& shape, const Colour& line, const Colour& fi
   raster(
       box, d, [&](float x, float y) { return d(x + ox, y + oy); },
       [&](std::int64_t i, std::int64_t j, float eb, auto& e) -> Colour {
-        if (eb > 3.2f) return S;
-        if (eb <= -3.2f) return fill;
-        const float t = clampf(0.5f + e(static_cast<float>(i) + 0.5f, static_cast<float>(j) + 0.5f), 0.0f, 1.0f);
+        if (eb > kBlockReach) return S;
+        if (eb <= -kBlockReach) return fill;
+        const float t = clamp_nan_low(0.5f + e(static_cast<float>(i) + 0.5f, static_cast<float>(j) + 0.5f), 0.0f, 1.0f);
         return Colour{fill[0] + t * (S[0] - fill[0]), fill[1] + t * (S[1] - fill[1]), fill[2] + t * (S[2] - fill[2]),
                       fill[3] + t * (S[3] - fill[3])};
       });

@@ -196,7 +196,7 @@ TEST(PortraitPen, NanDistancesPaintNothing) {
   for (const auto& p : c.px) EXPECT_EQ(p[3], 0.0f);
   EXPECT_EQ(mx(std::nanf(""), 2.0f), 2.0f);
   EXPECT_EQ(mn(3.0f, std::nanf("")), 3.0f);
-  EXPECT_EQ(clampf(std::nanf(""), -1.0f, 1.0f), -1.0f);
+  EXPECT_EQ(clamp_nan_low(std::nanf(""), -1.0f, 1.0f), -1.0f);
 }
 
 TEST(PortraitPen, BoxesWhollyOutsideTheCanvasPaintNothing) {

@@ -96,7 +96,7 @@ TEST(PortraitRig, ColoursFromTheLookTables) {
   expect_colour(c.skin_shade, {204.464f, 158.2f, 131.984f, 1.0f});
   expect_colour(c.hair_shade, {182.4f, 182.4f, 185.44f, 1.0f});
   expect_colour(colours_of(MALE_LOOKS[3]).skin_shade, {103.16f, 61.432f, 45.8f, 1.0f});
-  expect_colour(darken(Colour{200.0f, 150.0f, 100.0f, 1.0f}, 0.76f), {152.0f, 114.0f, 76.0f, 1.0f});
+  expect_colour(mul(Colour{200.0f, 150.0f, 100.0f, 1.0f}, 0.76f), {152.0f, 114.0f, 76.0f, 1.0f});
   expect_colour(lighten(Colour{100.0f, 200.0f, 255.0f, 0.5f}, 0.2f), {131.0f, 211.0f, 255.0f, 0.5f});
   // Lipstick rows carry their colour; the others carry none.
   EXPECT_EQ(FEMALE_LOOKS[1].has_lipstick, 1u);

@@ -99,23 +99,12 @@ const FaceLook& look_of(bool female, std::uint8_t idx) {
   return (female ? FEMALE_LOOKS : MALE_LOOKS)[idx % 19];
 }
 
-Colour lighten(const Colour& c, float k) {
-  return Colour{c[0] + (255.0f - c[0]) * k, c[1] + (255.0f - c[1]) * k, c[2] + (255.0f - c[2]) * k, c[3]};
-}
-
-Colour darken(const Colour& c, float f) { return Colour{c[0] * f, c[1] * f, c[2] * f, c[3]}; }
-
-Colour mix(const Colour& a, const Colour& b, float t) {
-  return Colour{a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t,
-                a[3] + (b[3] - a[3]) * t};
-}
-
 Colours colours_of(const FaceLook& look) {
   Colours c;
   c.skin = SKIN_TONES[look.skin < SKIN_TONES.size() ? look.skin : 0];
   const Colour k{c.skin[0] * 0.84000003f, c.skin[1] * 0.84000003f, c.skin[2] * 0.84000003f, c.skin[3]};
-  c.skin_shade = mix(k, Colour{200.0f, 70.0f, 80.0f, 1.0f}, 0.1f);
-  c.hair_shade = darken(look.hair, 0.76f);
+  c.skin_shade = mix4(k, Colour{200.0f, 70.0f, 80.0f, 1.0f}, 0.1f);
+  c.hair_shade = mul(look.hair, 0.76f);
   return c;
 }
 
@@ -153,7 +142,7 @@ Measures measures_of(const FaceLook& look, std::uint8_t idx) {
 }
 
 float smin(float a, float b, float k) {
-  const float h = clampf(0.5f + 0.5f * (b - a) / k, 0.0f, 1.0f);
+  const float h = clamp_nan_low(0.5f + 0.5f * (b - a) / k, 0.0f, 1.0f);
   return (a - b) * h + b - k * h * (1.0f - h);
 }
 
@@ -196,14 +185,14 @@ std::vector<Circle> ring(float cx, float cy, float rx, float ry, float a0, float
   std::vector<Circle> out;
   if (n < 2) {
     // One circle at the start angle rather than a division by zero.
-    const float t = a0 * 0.017453292f;
+    const float t = a0 * util::kDeg;
     out.push_back(Circle{rx * std::cos(t) + cx, cy - ry * std::sin(t), r});
     return out;
   }
   out.reserve(n);
   const float last = static_cast<float>(n - 1);
   for (std::uint32_t i = 0; i < n; ++i) {
-    const float t = ((a1 - a0) * static_cast<float>(i) / last + a0) * 0.017453292f;
+    const float t = ((a1 - a0) * static_cast<float>(i) / last + a0) * util::kDeg;
     const float k = static_cast<float>(i % 2) * -0.12f + 1.0f;
     out.push_back(Circle{rx * std::cos(t) + cx, cy - ry * std::sin(t), k * r});
   }

@@ -59,12 +59,12 @@ inline constexpr Colour TOOTH{255.0f, 252.0f, 244.0f, 1.0f};
 // The face box of every raster that may cover the whole head.
 inline constexpr Box HEAD_BOX{-1.25f, -1.4f, 1.25f, 1.3f};
 
-// Colour helpers: each of r, g, b moved the fraction k of the way to 255, or
-// multiplied by f; the alpha is kept.
-Colour lighten(const Colour& c, float k);
-Colour darken(const Colour& c, float f);
-// a + (b - a) * t on all four channels.
-Colour mix(const Colour& a, const Colour& b, float t);
+// Hair is lightened by k (each of r, g, b moved the fraction k of the way to
+// 255) and darkened by f (r, g and b multiplied by f); colours are mixed on
+// all four channels.
+using paint::lighten;
+using paint::mix4;
+using paint::mul;
 
 // Colours derived from a look.
 struct Colours {

@@ -4,7 +4,7 @@ namespace bk_core::freeset::face {
 
 void stubble(Pen& pen, const Rig& r) {
   const std::uint8_t h = r.look.head;
-  const Colour C = mix(r.col.skin, r.col.hair_shade, 0.6f);
+  const Colour C = mix4(r.col.skin, r.col.hair_shade, 0.6f);
   pen.tint(
       HEAD_BOX,
       [&](float x, float y) { return mx(head_sd(h, x, y), ((x * -0.55f) * x + 0.3f) + 0.08f - y) + 0.01f; },
@@ -39,7 +39,7 @@ void cheeks(Pen& pen, const Rig& r) {
 }
 
 void freckles(Pen& pen, const Rig& r) {
-  const Colour F = mix(r.col.skin, Colour{170.0f, 84.0f, 40.0f, 1.0f}, 0.55f);
+  const Colour F = mix4(r.col.skin, Colour{170.0f, 84.0f, 40.0f, 1.0f}, 0.55f);
   const float bx = r.m.eye_x - 0.06f, by = 0.16f;
   static constexpr Pt offsets[6] = {{0.0f, 0.0f},    {0.07f, 0.04f}, {0.13f, -0.01f},
                                     {0.05f, -0.05f}, {0.11f, 0.07f}, {0.17f, 0.04f}};
@@ -69,7 +69,7 @@ void mole(Pen& pen, const Rig& r) {
 void flush(Pen& pen, const Rig& r) {
   pen.tint(HEAD_BOX, HeadOutline{r.look.head}, [&](std::int64_t, std::int64_t j) {
     const float y = (static_cast<float>(j) + 0.5f - pen.cy) / pen.s;
-    return Colour{230.0f, 40.0f, 40.0f, 0.08f + 0.22f * clampf((0.4f - y) / 1.2f, 0.0f, 1.0f)};
+    return Colour{230.0f, 40.0f, 40.0f, 0.08f + 0.22f * clamp_nan_low((0.4f - y) / 1.2f, 0.0f, 1.0f)};
   });
 }
 

@@ -13,13 +13,13 @@ constexpr Colour BRACKET{130.0f, 140.0f, 160.0f, 1.0f};
 void teeth_extras(Pen& pen, std::uint8_t kind, float teeth_top, float teeth_bottom) {
   if (kind == 1) {
     const float h = (teeth_bottom - teeth_top) * 0.5f;
-    const float r = clampf(h, 0.0f, 0.01f);
+    const float r = clamp_nan_low(h, 0.0f, 0.01f);
     const float by = teeth_top + h;
     pen.flat(Box{-0.1f, teeth_top - 0.05f, 0.1f, teeth_bottom + 0.05f},
              [&](float x, float y) { return rounded_box(x, y, 0.0f, by, 0.022f, h, r); }, MOUTH_INSIDE);
   } else if (kind == 2) {
     const float h = (teeth_bottom - teeth_top + 0.07f) * 0.5f;
-    const float r = clampf(h, 0.0f, 0.02f);
+    const float r = clamp_nan_low(h, 0.0f, 0.02f);
     const float by = teeth_top - 0.02f + h;
     for (const float x0 : {-0.075f, 0.0f}) {
       const float bx = x0 + 0.004f + 0.0335f;

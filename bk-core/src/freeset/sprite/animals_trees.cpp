@@ -13,10 +13,7 @@
 namespace bk_core::freeset::sprite {
 namespace {
 
-using scenery::any;
-using scenery::has;
 using scenery::Iso;
-
 using scenery::Ramp;
 using scenery::kBark, scenery::kFoliage, scenery::kGrey, scenery::kRed, scenery::kSand, scenery::kStone,
     scenery::kWater, scenery::kWhite, scenery::kYellow;

@@ -12,8 +12,6 @@
 namespace bk_core::freeset::sprite {
 namespace {
 
-using scenery::any;
-using scenery::has;
 using scenery::Iso;
 
 std::uint8_t entry(std::uint8_t base, float k, float x) {

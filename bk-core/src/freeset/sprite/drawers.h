@@ -6,13 +6,18 @@
 #include <cstdint>
 #include <string_view>
 
+#include "freeset/base/util.h"
+#include "freeset/base/words.h"
 #include "freeset/manifest.h"
 #include "freeset/sprite/canvas.h"
 
 namespace bk_core::freeset::sprite {
 
-inline constexpr float kPi = 3.1415927f;
-inline constexpr float kDeg = 0.017453292f;  // one degree in radians
+using util::kDeg;
+using util::kPi;
+// The word rules of the drawers test the lower-case name and path.
+using words::any;
+using words::has;
 
 // What a drawer knows about the frame it draws.
 struct Cel {

@@ -13,6 +13,7 @@
 #include "freeset/sprite/drawers.h"
 #include "freeset/sprite/sprite.h"
 #include "freeset/base/util.h"
+#include "freeset/base/words.h"
 #include "testing/sample.h"
 
 using namespace bk_core;
@@ -26,11 +27,8 @@ using bktool::testing::sampled;
 // Every third sprite in the sanitised build.
 constexpr std::size_t kEvery = 3;
 
-bool has(std::string_view s, std::initializer_list<std::string_view> words) {
-  for (auto w : words)
-    if (s.find(w) != std::string_view::npos) return true;
-  return false;
-}
+using words::any;
+using words::has;
 
 std::string_view stem_of(std::string_view path) {
   const auto slash = path.rfind('/');
@@ -41,13 +39,13 @@ std::string_view stem_of(std::string_view path) {
 
 // The landmark drawer's recipe for a stem, in the order the drawer tries them.
 std::string_view landmark_recipe(std::string_view n) {
-  if (has(n, {"pond", "koi", "hotspring", "tarpit", "oasis", "rock", "boulder", "skull", "stone", "gold"})) return "rock";
-  if (has(n, {"tower", "wtow", "lighthouse", "radio"})) return has(n, {"radio"}) ? "radio" : "tower";
-  if (has(n, {"blimp", "hotair", "copter"})) return "aircraft";
-  if (has(n, {"sail", "boat"})) return "boat";
-  if (has(n, {"windmill", "wmill", "pump"})) return "house";
-  if (has(n, {"pyramid", "volcano"})) return has(n, {"pyramid"}) ? "pyramid" : "volcano";
-  if (has(n, {"chapel", "barn", "house", "pagoda", "ruins", "garden", "gazebo", "vineyard", "railroad", "natural"}))
+  if (any(n, {"pond", "koi", "hotspring", "tarpit", "oasis", "rock", "boulder", "skull", "stone", "gold"})) return "rock";
+  if (any(n, {"tower", "wtow", "lighthouse", "radio"})) return has(n, "radio") ? "radio" : "tower";
+  if (any(n, {"blimp", "hotair", "copter"})) return "aircraft";
+  if (any(n, {"sail", "boat"})) return "boat";
+  if (any(n, {"windmill", "wmill", "pump"})) return "house";
+  if (any(n, {"pyramid", "volcano"})) return has(n, "pyramid") ? "pyramid" : "volcano";
+  if (any(n, {"chapel", "barn", "house", "pagoda", "ruins", "garden", "gazebo", "vineyard", "railroad", "natural"}))
     return "house";
   return "other";
 }
@@ -56,10 +54,10 @@ std::string_view landmark_recipe(std::string_view n) {
 std::string_view recipe(std::string_view path) {
   const std::string_view drawer = sprite::drawer_of(path), n = stem_of(path);
   if (drawer == "shadow")
-    return has(path, {"/male/", "/female/", "/celebs/", "/employee/", "/animals/"}) ? "figure shadow" : "shadow";
+    return any(path, {"/male/", "/female/", "/celebs/", "/employee/", "/animals/"}) ? "figure shadow" : "shadow";
   if (drawer == "landmark") return landmark_recipe(n);
-  if (drawer == "building" || (drawer == "flowers" && has(n, {"gazebo", "topiary"})) ||
-      (drawer == "flag" && has(n, {"tv"})))
+  if (drawer == "building" || (drawer == "flowers" && any(n, {"gazebo", "topiary"})) ||
+      (drawer == "flag" && has(n, "tv")))
     return "house";
   return drawer;
 }

@@ -117,7 +117,7 @@ TEST(SpriteGenerator, FrameContext) {
   EXPECT_EQ(cel.ax, -10.0f);  // signed: the anchor lies left of the frame
   EXPECT_EQ(cel.ay, 40.0f);
   set_view(cel, 3);
-  EXPECT_EQ(cel.angle, 3.0f * 3.1415927f / 4.0f);
+  EXPECT_EQ(cel.angle, 3.0f * util::kPi / 4.0f);
   EXPECT_NEAR(cel.c, std::cos(0.0f), 1e-6f);  // 135 - 3 * 45 = 0 degrees
   set_view(cel, 1);
   EXPECT_NEAR(cel.c, 0.0f, 1e-6f);  // 90 degrees
@@ -125,8 +125,8 @@ TEST(SpriteGenerator, FrameContext) {
   a.views = 4;
   cel = cel_for("flics/x/a.flc", a);
   set_view(cel, 3);
-  EXPECT_EQ(cel.angle, 3.0f * 3.1415927f / 2.0f);
-  EXPECT_NEAR(cel.s, std::sin(-135.0f * 0.017453292f), 1e-6f);
+  EXPECT_EQ(cel.angle, 3.0f * util::kPi / 2.0f);
+  EXPECT_NEAR(cel.s, std::sin(-135.0f * util::kDeg), 1e-6f);
 }
 
 TEST(SpriteGenerator, ShadowOfAnAnimal) {

@@ -12,10 +12,7 @@
 namespace bk_core::freeset::sprite {
 namespace {
 
-using scenery::any;
-using scenery::has;
 using scenery::Iso;
-
 using scenery::Ramp;
 using scenery::kBlue, scenery::kGrey, scenery::kRed, scenery::kWhite, scenery::kYellow;
 constexpr std::array<Ramp, 4> kCarColours = {kRed, kYellow, kGrey, kBlue};

@@ -17,13 +17,6 @@
 namespace bk_core::freeset::sprite {
 namespace {
 
-bool has(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
-
-template <typename... W>
-bool any(std::string_view s, W... w) {
-  return (has(s, w) || ...);
-}
-
 // Model space: x forward, y to the figure's side, z up; the screen mapping
 // of the figure and of its small props.
 struct View {
@@ -82,30 +75,232 @@ void pose(float u, Figure& f, float hand_height, float alpha, float club) {
 
 Kind figure_kind(std::string_view path, std::string_view name) {
   Kind k;
-  k.female = has(path, "/female/") || any(name, "female", "fem", "girl", "princess", "model", "popsinger", "bev");
-  k.skirted = k.female && any(name, "sk", "princess", "girl", "model");
-  k.capped = !k.female || any(name, "bev", "tray");
+  k.female = has(path, "/female/") || any(name, {"female", "fem", "girl", "princess", "model", "popsinger", "bev"});
+  k.skirted = k.female && any(name, {"sk", "princess", "girl", "model"});
+  k.capped = !k.female || any(name, {"bev", "tray"});
   k.height = has(name, "kls") ? 24.0f : k.female ? 24.5f : 26.0f;
-  if (any(name, "fat", "pls", "kls", "aging", "politician", "soda"))
+  if (any(name, {"fat", "pls", "kls", "aging", "politician", "soda"}))
     k.wf = 1.25f;
-  else if (any(name, "sss", "model", "fitness", "sk"))
+  else if (any(name, {"sss", "model", "fitness", "sk"}))
     k.wf = 0.9f;
   else
     k.wf = 1.0f;
   return k;
 }
 
+namespace {
+
+// A pair of joints mirrored across the body: (x, y, z) on the +y side.
+void mirrored(V3 (&joint)[2], float x, float y, float z) {
+  joint[0] = {x, y, z};
+  joint[1] = {x, -y, z};
+}
+
+// The joints of a frame in body units while a pose moves them; index 0 of a
+// pair is the +y side.
+struct Body {
+  Figure f;
+  float sw;  // the shoulders' distance from the middle: 2.7 units times the width factor
+
+  // Neck, shoulders and head moved together: the torso's top at x.
+  void upper(float x, float neck_z, float shoulder_z, float head_x, float head_z) {
+    f.neck = {x, 0.0f, neck_z};
+    mirrored(f.shoulder, x, sw, shoulder_z);
+    f.head = {head_x, 0.0f, head_z};
+  }
+  // Hip, neck, shoulders and head lifted by dz.
+  void lift_torso(float dz) {
+    f.hip.z += dz;
+    f.neck.z += dz;
+    f.shoulder[0].z += dz;
+    f.shoulder[1].z += dz;
+    f.head.z += dz;
+  }
+};
+
+// The arms and club of a club pose, placed by `pose` once the joints are in
+// pixels: hand pivot height, swing angle and club length in units.
+struct Club {
+  bool on = false;
+  float hand_height = 0.0f, alpha = 0.0f, length = 0.0f;
+};
+
+Body standing(float wf) {
+  Body b;
+  b.sw = 2.7f * wf;
+  Figure& f = b.f;
+  f.hip = {0.0f, 0.0f, 12.5f};
+  f.neck = {0.0f, 0.0f, 19.5f};
+  mirrored(f.shoulder, 0.0f, b.sw, 20.0f);
+  mirrored(f.elbow, 0.0f, 3.6f, 15.5f);
+  mirrored(f.hand, 0.5f, 3.6f, 11.5f);
+  mirrored(f.knee, 0.0f, 1.6f, 6.5f);
+  mirrored(f.foot, 0.0f, 1.7f, 0.0f);
+  f.head = {0.0f, 0.0f, 23.3f};
+  return b;
+}
+
+// Legs and arms swinging against each other, the rear foot lifted, the body
+// bobbing; tired figures stoop and swing less.
+void walk(Body& b, bool tired, float phi) {
+  Figure& f = b.f;
+  const float A = tired ? 0.45f : 0.8f;
+  const float g = A * std::sin(phi);
+  const float bob = 0.6f * std::fabs(std::cos(2.0f * phi));
+  const float knee_x = tired ? 1.68f : 1.2f;
+  f.knee[0].x = knee_x + 3.0f * g;
+  f.knee[1].x = knee_x - 3.0f * g;
+  f.foot[0].x = 5.0f * g;
+  f.foot[1].x = -5.0f * g;
+  f.foot[1].z = 1.2f * std::max(g, 0.0f);
+  f.foot[0].z = 1.2f * std::max(-g, 0.0f);
+  const float elbow_x = tired ? 1.44f : 0.0f;
+  f.elbow[0].x = elbow_x - 2.0f * g;
+  f.elbow[1].x = elbow_x + 2.0f * g;
+  f.hand[0].x = -4.0f * g;
+  f.hand[1].x = 4.0f * g;
+  if (tired) {
+    f.hip.x = -0.36f;
+    b.upper(1.2f, 18.7f, 19.2f, 1.8f, 22.18f);
+    f.elbow[0].z = f.elbow[1].z = 14.7f;
+  }
+  b.lift_torso(bob);
+}
+
+void drive_cart(Body& b) {
+  Figure& f = b.f;
+  f.hip = {-1.0f, 0.0f, 9.0f};
+  b.upper(-0.6f, 15.5f, 16.0f, -0.3f, 19.3f);
+  mirrored(f.elbow, 1.5f, 3.2f, 13.0f);
+  mirrored(f.hand, 4.0f, 1.5f, 13.0f);
+  mirrored(f.knee, 3.0f, 1.6f, 9.5f);
+  mirrored(f.foot, 3.5f, 1.6f, 4.0f);
+}
+
+void sit(Body& b, float phi) {
+  Figure& f = b.f;
+  f.hip = {-1.0f, 0.0f, 7.0f};
+  b.upper(-0.8f, 13.5f, 14.0f, -0.5f, 17.3f + 0.3f * std::sin(phi));
+  mirrored(f.elbow, 0.5f, 3.2f, 10.0f);
+  mirrored(f.hand, 2.5f, 2.6f, 7.8f);
+  mirrored(f.knee, 3.5f, 1.6f, 7.5f);
+  mirrored(f.foot, 3.8f, 1.8f, 0.0f);
+}
+
+// A full swing: back for 0.45 of the animation, through to the ball by 0.6,
+// then the follow-through; a pitch swings 0.55 as far.
+Club full_swing(Body& b, bool pitch, float t) {
+  b.f.hip = {-0.3f, 0.0f, 12.5f};
+  b.upper(1.0f, 18.9f, 19.4f, 1.5f, 22.46f);
+  mirrored(b.f.knee, 0.4f, 1.6f, 6.5f);
+  const float k = pitch ? 0.55f : 1.0f;
+  float alpha;
+  if (t < 0.45f)
+    alpha = k * 2.6f * t / 0.45f;
+  else if (t < 0.6f)
+    alpha = k * 2.6f * (1.0f - (t - 0.45f) / 0.15f);
+  else
+    alpha = k * -2.4f * (t - 0.6f) / 0.4f;
+  return {true, 18.9f, alpha, 10.0f};
+}
+
+// Putting, or standing still over the putt when addressing it.
+Club putt(Body& b, bool address, float phi) {
+  b.f.hip = {-0.6f, 0.0f, 12.5f};
+  b.upper(2.0f, 17.9f, 18.4f, 3.0f, 21.06f);
+  mirrored(b.f.knee, 0.8f, 1.6f, 6.5f);
+  return {true, 17.9f, address ? 0.0f : 0.45f * std::sin(phi), 7.0f};
+}
+
+// Addressing the ball with a small waggle of the club.
+Club address(Body& b, float phi) {
+  b.f.hip = {-0.48f, 0.0f, 12.5f};
+  b.upper(1.6f, 18.5f, 19.0f, 2.4f, 21.9f);
+  mirrored(b.f.knee, 0.64f, 1.6f, 6.5f);
+  return {true, 18.5f, 0.12f * std::sin(phi), 10.0f};
+}
+
+// Crouching to read the line, one hand moving.
+void line_up(Body& b, float phi) {
+  Figure& f = b.f;
+  f.hip = {-1.5f, 0.0f, 6.0f};
+  b.upper(0.5f, 12.0f, 12.5f, 1.5f, 15.5f);
+  mirrored(f.knee, 2.5f, 2.0f, 5.0f);
+  mirrored(f.foot, 0.0f, 2.0f, 0.0f);
+  f.elbow[0] = {2.0f, 2.6f, 10.0f};
+  f.hand[0] = {4.0f, 1.0f, 9.0f + std::sin(phi)};
+  f.elbow[1] = {1.5f, -2.8f, 9.0f};
+  f.hand[1] = {3.0f, -2.0f, 7.0f};
+}
+
+// Jumping with the arms up.
+void jump(Body& b, float phi) {
+  Figure& f = b.f;
+  const float j = 2.0f * std::fabs(std::sin(2.0f * phi));
+  b.lift_torso(j);
+  f.knee[0].z += 0.7f * j;
+  f.knee[1].z += 0.7f * j;
+  f.foot[0].z += 0.5f * j;
+  f.foot[1].z += 0.5f * j;
+  mirrored(f.elbow, 0.0f, 4.5f, 21.0f + j);
+  mirrored(f.hand, 0.5f, 5.0f, 26.0f + j);
+}
+
+// Slumped and shaking the head; after a failure one hand goes to the head.
+void slump(Body& b, bool failure, float phi) {
+  Figure& f = b.f;
+  f.hip.x = -0.45f;
+  b.upper(1.5f, 18.1f, 18.6f, 2.25f, 21.34f);
+  f.head.y = 0.6f * std::sin(3.0f * phi);
+  mirrored(f.elbow, 1.8f, 3.6f, 14.1f);
+  mirrored(f.hand, 0.5f, 3.6f, 11.5f);
+  if (failure) {
+    f.elbow[0] = {1.5f, 3.5f, 19.0f};
+    f.hand[0] = {1.0f, 1.5f, 22.5f};
+  }
+}
+
+// The +y arm raised forward, its hand moving.
+void point(Body& b, float phi) {
+  b.f.elbow[0] = {3.0f, 3.2f, 18.5f};
+  b.f.hand[0] = {6.0f, 2.5f, 19.0f + std::sin(phi)};
+}
+
+// Leaning to the -y side, or to the +y side with "left", and back.
+void lean(Body& b, bool left, float t) {
+  Figure& f = b.f;
+  const float sign = left ? 1.0f : -1.0f;
+  const float l = std::sin(kPi * t);
+  f.neck.y += sign * (1.5f * l);
+  f.shoulder[0].y += sign * (1.5f * l);
+  f.shoulder[1].y += sign * (1.5f * l);
+  f.head.y += sign * (2.25f * l);
+}
+
+// Idle: the chest rising and falling, the hip swaying a little.
+void breathe(Body& b, float phi) {
+  Figure& f = b.f;
+  const float d = 0.25f * std::sin(phi);
+  f.neck.z += d;
+  f.shoulder[0].z += d;
+  f.shoulder[1].z += d;
+  f.head.z += d;
+  f.hip.y = 0.3f * std::sin(phi);
+}
+
+}  // namespace
+
 Pose pose_of(std::string_view name) {
-  if (any(name, "walk", "stride", "run")) return Pose::Walk;
+  if (any(name, {"walk", "stride", "run"})) return Pose::Walk;
   if (has(name, "cart")) return Pose::Cart;
   if (has(name, "sit")) return Pose::Sit;
   if (has(name, "swing") || (has(name, "pitch") && !has(name, "address"))) return Pose::Swing;
   if (has(name, "putt") && !has(name, "lineup")) return Pose::Putt;
   if (has(name, "address")) return Pose::Address;
   if (has(name, "lineup")) return Pose::LineUp;
-  if (any(name, "happy", "success", "celeb")) return Pose::Cheer;
-  if (any(name, "sad", "failure", "mad")) return Pose::Slump;
-  if (any(name, "point", "action", "greet", "hand")) return Pose::Point;
+  if (any(name, {"happy", "success", "celeb"})) return Pose::Cheer;
+  if (any(name, {"sad", "failure", "mad"})) return Pose::Slump;
+  if (any(name, {"point", "action", "greet", "hand"})) return Pose::Point;
   if (has(name, "lookup")) return Pose::LookUp;
   if (has(name, "lean")) return Pose::Lean;
   return Pose::Idle;
@@ -114,171 +309,30 @@ Pose pose_of(std::string_view name) {
 Figure figure(std::string_view name, float wf, float u, std::uint32_t frame, std::uint32_t frames) {
   const float t = frames >= 2 ? static_cast<float>(frame) / static_cast<float>(frames) : 0.0f;
   const float phi = 2.0f * kPi * t;
-  const float sw = 2.7f * wf;
-  // The default skeleton in body units; index 0 is the +y side.
-  Figure f;
-  f.hip = {0.0f, 0.0f, 12.5f};
-  f.neck = {0.0f, 0.0f, 19.5f};
-  f.shoulder[0] = {0.0f, sw, 20.0f};
-  f.shoulder[1] = {0.0f, -sw, 20.0f};
-  f.elbow[0] = {0.0f, 3.6f, 15.5f};
-  f.elbow[1] = {0.0f, -3.6f, 15.5f};
-  f.hand[0] = {0.5f, 3.6f, 11.5f};
-  f.hand[1] = {0.5f, -3.6f, 11.5f};
-  f.knee[0] = {0.0f, 1.6f, 6.5f};
-  f.knee[1] = {0.0f, -1.6f, 6.5f};
-  f.foot[0] = {0.0f, 1.7f, 0.0f};
-  f.foot[1] = {0.0f, -1.7f, 0.0f};
-  f.head = {0.0f, 0.0f, 23.3f};
-  auto upper = [&](float x, float neck_z, float shoulder_z, float head_x, float head_z) {
-    f.neck = {x, 0.0f, neck_z};
-    f.shoulder[0] = {x, sw, shoulder_z};
-    f.shoulder[1] = {x, -sw, shoulder_z};
-    f.head = {head_x, 0.0f, head_z};
-  };
-  auto knees = [&](float x, float y, float z) {
-    f.knee[0] = {x, y, z};
-    f.knee[1] = {x, -y, z};
-  };
-  // Joints still in units here; the club rule works in pixels, so it runs
-  // after the scaling below.
-  float club_f = 0.0f, club_alpha = 0.0f, club_len = 0.0f;
-  bool club = false;
-
-  const Pose p = pose_of(name);
-  if (p == Pose::Walk) {
-    const bool tired = has(name, "tired");
-    const float A = tired ? 0.45f : 0.8f;
-    const float g = A * std::sin(phi);
-    const float bob = 0.6f * std::fabs(std::cos(2.0f * phi));
-    const float knee_x = tired ? 1.68f : 1.2f;
-    f.knee[0].x = knee_x + 3.0f * g;
-    f.knee[1].x = knee_x - 3.0f * g;
-    f.foot[0].x = 5.0f * g;
-    f.foot[1].x = -5.0f * g;
-    f.foot[1].z = 1.2f * std::max(g, 0.0f);
-    f.foot[0].z = 1.2f * std::max(-g, 0.0f);
-    const float elbow_x = tired ? 1.44f : 0.0f;
-    f.elbow[0].x = elbow_x - 2.0f * g;
-    f.elbow[1].x = elbow_x + 2.0f * g;
-    f.hand[0].x = -4.0f * g;
-    f.hand[1].x = 4.0f * g;
-    if (tired) {  // stooping
-      f.hip.x = -0.36f;
-      upper(1.2f, 18.7f, 19.2f, 1.8f, 22.18f);
-      f.elbow[0].z = f.elbow[1].z = 14.7f;
-    }
-    f.hip.z += bob;
-    f.neck.z += bob;
-    f.shoulder[0].z += bob;
-    f.shoulder[1].z += bob;
-    f.head.z += bob;
-  } else if (p == Pose::Cart) {  // seated, driving
-    f.hip = {-1.0f, 0.0f, 9.0f};
-    upper(-0.6f, 15.5f, 16.0f, -0.3f, 19.3f);
-    f.elbow[0] = {1.5f, 3.2f, 13.0f};
-    f.elbow[1] = {1.5f, -3.2f, 13.0f};
-    f.hand[0] = {4.0f, 1.5f, 13.0f};
-    f.hand[1] = {4.0f, -1.5f, 13.0f};
-    knees(3.0f, 1.6f, 9.5f);
-    f.foot[0] = {3.5f, 1.6f, 4.0f};
-    f.foot[1] = {3.5f, -1.6f, 4.0f};
-  } else if (p == Pose::Sit) {
-    f.hip = {-1.0f, 0.0f, 7.0f};
-    upper(-0.8f, 13.5f, 14.0f, -0.5f, 17.3f + 0.3f * std::sin(phi));
-    f.elbow[0] = {0.5f, 3.2f, 10.0f};
-    f.elbow[1] = {0.5f, -3.2f, 10.0f};
-    f.hand[0] = {2.5f, 2.6f, 7.8f};
-    f.hand[1] = {2.5f, -2.6f, 7.8f};
-    knees(3.5f, 1.6f, 7.5f);
-    f.foot[0] = {3.8f, 1.8f, 0.0f};
-    f.foot[1] = {3.8f, -1.8f, 0.0f};
-  } else if (p == Pose::Swing) {
-    f.hip = {-0.3f, 0.0f, 12.5f};
-    upper(1.0f, 18.9f, 19.4f, 1.5f, 22.46f);
-    knees(0.4f, 1.6f, 6.5f);
-    const float k = has(name, "pitch") ? 0.55f : 1.0f;
-    if (t < 0.45f)
-      club_alpha = k * 2.6f * t / 0.45f;
-    else if (t < 0.6f)
-      club_alpha = k * 2.6f * (1.0f - (t - 0.45f) / 0.15f);
-    else
-      club_alpha = k * -2.4f * (t - 0.6f) / 0.4f;
-    club = true, club_f = 18.9f, club_len = 10.0f;
-  } else if (p == Pose::Putt) {
-    f.hip = {-0.6f, 0.0f, 12.5f};
-    upper(2.0f, 17.9f, 18.4f, 3.0f, 21.06f);
-    knees(0.8f, 1.6f, 6.5f);
-    club_alpha = has(name, "address") ? 0.0f : 0.45f * std::sin(phi);
-    club = true, club_f = 17.9f, club_len = 7.0f;
-  } else if (p == Pose::Address) {
-    f.hip = {-0.48f, 0.0f, 12.5f};
-    upper(1.6f, 18.5f, 19.0f, 2.4f, 21.9f);
-    knees(0.64f, 1.6f, 6.5f);
-    club_alpha = 0.12f * std::sin(phi);
-    club = true, club_f = 18.5f, club_len = 10.0f;
-  } else if (p == Pose::LineUp) {  // crouching to read the line
-    f.hip = {-1.5f, 0.0f, 6.0f};
-    upper(0.5f, 12.0f, 12.5f, 1.5f, 15.5f);
-    knees(2.5f, 2.0f, 5.0f);
-    f.foot[0] = {0.0f, 2.0f, 0.0f};
-    f.foot[1] = {0.0f, -2.0f, 0.0f};
-    f.elbow[0] = {2.0f, 2.6f, 10.0f};
-    f.hand[0] = {4.0f, 1.0f, 9.0f + std::sin(phi)};
-    f.elbow[1] = {1.5f, -2.8f, 9.0f};
-    f.hand[1] = {3.0f, -2.0f, 7.0f};
-  } else if (p == Pose::Cheer) {  // jumping, arms up
-    const float j = 2.0f * std::fabs(std::sin(2.0f * phi));
-    f.hip.z += j;
-    f.neck.z += j;
-    f.shoulder[0].z += j;
-    f.shoulder[1].z += j;
-    f.head.z += j;
-    f.knee[0].z += 0.7f * j;
-    f.knee[1].z += 0.7f * j;
-    f.foot[0].z += 0.5f * j;
-    f.foot[1].z += 0.5f * j;
-    f.elbow[0] = {0.0f, 4.5f, 21.0f + j};
-    f.elbow[1] = {0.0f, -4.5f, 21.0f + j};
-    f.hand[0] = {0.5f, 5.0f, 26.0f + j};
-    f.hand[1] = {0.5f, -5.0f, 26.0f + j};
-  } else if (p == Pose::Slump) {  // slumped, shaking the head
-    f.hip.x = -0.45f;
-    upper(1.5f, 18.1f, 18.6f, 2.25f, 21.34f);
-    f.head.y = 0.6f * std::sin(3.0f * phi);
-    f.elbow[0] = {1.8f, 3.6f, 14.1f};
-    f.elbow[1] = {1.8f, -3.6f, 14.1f};
-    f.hand[0] = {0.5f, 3.6f, 11.5f};
-    f.hand[1] = {0.5f, -3.6f, 11.5f};
-    if (has(name, "failure")) {
-      f.elbow[0] = {1.5f, 3.5f, 19.0f};
-      f.hand[0] = {1.0f, 1.5f, 22.5f};
-    }
-  } else if (p == Pose::Point) {
-    f.elbow[0] = {3.0f, 3.2f, 18.5f};
-    f.hand[0] = {6.0f, 2.5f, 19.0f + std::sin(phi)};
-  } else if (p == Pose::LookUp) {
-    f.head = {-0.8f, 0.0f, 23.6f};
-  } else if (p == Pose::Lean) {
-    const float sign = has(name, "left") ? 1.0f : -1.0f;
-    const float l = std::sin(kPi * t);
-    f.neck.y += sign * (1.5f * l);
-    f.shoulder[0].y += sign * (1.5f * l);
-    f.shoulder[1].y += sign * (1.5f * l);
-    f.head.y += sign * (2.25f * l);
-  } else {  // idle, breathing
-    const float b = 0.25f * std::sin(phi);
-    f.neck.z += b;
-    f.shoulder[0].z += b;
-    f.shoulder[1].z += b;
-    f.head.z += b;
-    f.hip.y = 0.3f * std::sin(phi);
+  Body b = standing(wf);
+  Club club;
+  switch (pose_of(name)) {
+    case Pose::Walk: walk(b, has(name, "tired"), phi); break;
+    case Pose::Cart: drive_cart(b); break;
+    case Pose::Sit: sit(b, phi); break;
+    case Pose::Swing: club = full_swing(b, has(name, "pitch"), t); break;
+    case Pose::Putt: club = putt(b, has(name, "address"), phi); break;
+    case Pose::Address: club = address(b, phi); break;
+    case Pose::LineUp: line_up(b, phi); break;
+    case Pose::Cheer: jump(b, phi); break;
+    case Pose::Slump: slump(b, has(name, "failure"), phi); break;
+    case Pose::Point: point(b, phi); break;
+    case Pose::LookUp: b.f.head = {-0.8f, 0.0f, 23.6f}; break;  // the head tipped back
+    case Pose::Lean: lean(b, has(name, "left"), t); break;
+    case Pose::Idle: breathe(b, phi); break;
   }
 
+  // Joints to pixels; the club rule works in pixels, so it comes after.
+  Figure& f = b.f;
   for (V3* p : {&f.hip, &f.neck, &f.head, &f.shoulder[0], &f.shoulder[1], &f.elbow[0], &f.elbow[1], &f.hand[0],
                 &f.hand[1], &f.knee[0], &f.knee[1], &f.foot[0], &f.foot[1]})
     *p = scaled(*p, u);
-  if (club) pose(u, f, club_f, club_alpha, club_len);
+  if (club.on) pose(u, f, club.hand_height, club.alpha, club.length);
   return f;
 }
 
@@ -354,7 +408,7 @@ void person(Ix& ix, const Cel& cel) {
     ix.ball(201, 8, p.x, p.y, 5.0f, 4.0f, 0.1f);
     ix.ball(193, 8, p.x, p.y - 4.5f, 4.0f, 1.5f, 0.0f);
   }
-  if (any(cel.name, "lawn", "gk")) {
+  if (any(cel.name, {"lawn", "gk"})) {
     const Pt p = v.at({6.0f, 0.0f, 2.5f});
     ix.ball(201, 8, p.x, p.y, 4.0f, 2.6f, 0.0f);
     ix.ball(185, 8, p.x, p.y + 1.5f, 4.5f, 1.2f, 0.0f);

@@ -13,16 +13,9 @@
 #include "freeset/sprite/canvas.h"
 #include "freeset/sprite/drawers.h"
 #include "freeset/base/util.h"
+#include "freeset/base/words.h"
 
 namespace bk_core::freeset::sprite::scenery {
-
-inline bool has(std::string_view s, std::string_view word) { return s.find(word) != std::string_view::npos; }
-
-inline bool any(std::string_view s, std::initializer_list<std::string_view> words) {
-  for (std::string_view w : words)
-    if (has(s, w)) return true;
-  return false;
-}
 
 // min(ax, w - ax); ax alone when w - ax is not a number.
 inline float room(const Cel& cel) {

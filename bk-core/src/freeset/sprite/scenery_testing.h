@@ -111,6 +111,6 @@ inline Box drawn_box(const Ix& ix) {
   return b;
 }
 
-constexpr float kQuarter = 3.1415927f / 4.0f;
+constexpr float kQuarter = util::kPi / 4.0f;
 
 }  // namespace bk_core::freeset::sprite::testing

@@ -6,13 +6,14 @@
 #include <vector>
 
 #include "codecs/pcx.h"
+#include "freeset/base/words.h"
 #include "freeset/mod.h"
 #include "freeset/sprite/sprite.h"
 
 namespace bk_core::freeset::sprite {
 namespace {
 
-bool has(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
+using words::has;
 
 struct Ramp {
   std::uint8_t base, count;

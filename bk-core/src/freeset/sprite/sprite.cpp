@@ -12,13 +12,6 @@
 namespace bk_core::freeset::sprite {
 namespace {
 
-bool has(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
-
-template <typename... W>
-bool any(std::string_view s, W... w) {
-  return (has(s, w) || ...);
-}
-
 using Drawer = void (*)(Ix&, const Cel&);
 
 struct Named {
@@ -28,30 +21,30 @@ struct Named {
 
 // The drawer of a path: the first rule that matches decides.
 Named choose(std::string_view path, std::string_view name) {
-  if (any(path, "flics/male/", "flics/female/", "flics/celebs/", "flics/employee/")) return {"person", person};
-  if (has(path, "flics/animals/") || any(name, "eagle", "hawk", "pelican", "vulture", "ghog", "dolphin", "grouse"))
+  if (any(path, {"flics/male/", "flics/female/", "flics/celebs/", "flics/employee/"})) return {"person", person};
+  if (has(path, "flics/animals/") || any(name, {"eagle", "hawk", "pelican", "vulture", "ghog", "dolphin", "grouse"}))
     return {"animal", animal};
   if (has(path, "flics/trees/") ||
-      any(name, "tree", "pine", "palm", "cactus", "joshua", "maple", "elm", "aspen", "cypress", "dogwood", "plum",
-          "peach", "mangrove", "mesquite", "bamboo", "bougainvillea", "rhody", "willow", "oak", "cerc", "drac",
-          "birch"))
+      any(name, {"tree", "pine", "palm", "cactus", "joshua", "maple", "elm", "aspen", "cypress", "dogwood", "plum",
+                 "peach", "mangrove", "mesquite", "bamboo", "bougainvillea", "rhody", "willow", "oak", "cerc", "drac",
+                 "birch"}))
     return {"tree", tree};
   if (has(name, "waterfall")) return {"waterfall", waterfall};
-  if (any(name, "anim", "status", "elev", "wheel", "lites", "underwater", "reflect", "ripple", "wave", "spray",
-          "splash", "fountain"))
+  if (any(name, {"anim", "status", "elev", "wheel", "lites", "underwater", "reflect", "ripple", "wave", "spray",
+                 "splash", "fountain"}))
     return {"water_fx", water_fx};
   if (has(name, "flag") || has(path, "flics/tees/")) return {"flag", flag};
   if (has(path, "flics/flowers/")) return {"flowers", flowers};
   if (has(path, "flics/bridges/") || has(name, "bridge")) return {"bridge", bridge};
   if (has(path, "flics/homes/cars") || (has(name, "car") && !has(name, "cart"))) return {"car", car};
-  if (any(name, "base", "dirt", "plat")) return {"slab", slab};
-  if (any(name, "sign", "00dr") || (has(name, "drivingr") && has(name, "00")) ||
-      any(name, "_100", "_200", "_300", "_400"))
+  if (any(name, {"base", "dirt", "plat"})) return {"slab", slab};
+  if (any(name, {"sign", "00dr"}) || (has(name, "drivingr") && has(name, "00")) ||
+      any(name, {"_100", "_200", "_300", "_400"}))
     return {"sign", sign};
-  if (any(name, "wall", "fence", "rockwall")) return {"wall", wall};
-  if (has(path, "flics/water/") && (any(name, "coral", "sand") || name.starts_with("uw")))
+  if (any(name, {"wall", "fence", "rockwall"})) return {"wall", wall};
+  if (has(path, "flics/water/") && (any(name, {"coral", "sand"}) || name.starts_with("uw")))
     return {"water_piece", water_piece};
-  if (any(path, "flics/landmarks/", "flics/scenic/", "flics/water/")) return {"landmark", landmark};
+  if (any(path, {"flics/landmarks/", "flics/scenic/", "flics/water/"})) return {"landmark", landmark};
   return {"building", building};
 }
 
@@ -101,8 +94,8 @@ void view_turn(std::uint32_t view, bool eight, float& c, float& s) {
 }
 
 ShadowKind shadow_kind(std::string_view path) {
-  if (any(stem_of(path), "anim", "flag", "reflect", "ripple")) return ShadowKind::None;  // overlays, flags and rings
-  if (any(path, "/male/", "/female/", "/celebs/", "/employee/", "/animals/")) return ShadowKind::Figure;
+  if (any(stem_of(path), {"anim", "flag", "reflect", "ripple"})) return ShadowKind::None;  // overlays, flags and rings
+  if (any(path, {"/male/", "/female/", "/celebs/", "/employee/", "/animals/"})) return ShadowKind::Figure;
   return ShadowKind::Ground;
 }
 

@@ -11,8 +11,6 @@
 namespace bk_core::freeset::sprite {
 namespace {
 
-using scenery::any;
-using scenery::has;
 using scenery::Iso;
 
 // Shade k of a ramp whose last step is x (count - 1).

@@ -13,8 +13,6 @@
 namespace bk_core::freeset::sprite {
 namespace {
 
-using scenery::any;
-using scenery::has;
 using scenery::kColumn;
 using scenery::kRow;
 using scenery::kSalt;

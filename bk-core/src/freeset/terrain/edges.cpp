@@ -107,13 +107,13 @@ paint::Canvas edge_blend(const Surf& A, const EdgeInput& in, const ThemePalette&
       if (frayed) d = d + 4.0f * fbm3(8, in.s ^ 0x3eu, X, Y) + 1.2f * perlin(32, 32, in.s ^ 0x4fu, X, Y);
       const float w = clamp01(smoothstep(0.8f, -0.8f, d));
       const std::size_t i = y * TILE + x;
-      Colour c = mix(B.px[i], A.px[i], w);
+      Colour c = mix4(B.px[i], A.px[i], w);
       if (in.kind == K_MARSH) {
         if (-5.0f < d && d < 1.5f) {
           const float g = hash_unit(lattice_hash(static_cast<std::uint32_t>(x >> 1), static_cast<std::uint32_t>(y >> 1),
                                                  in.s ^ 0x6u));
-          const Colour mud = shade(mix(p[SAND], p[EARTH], 0.4f), 0.3f * g - 0.15f);
-          c = mix(c, mud, clamp01(0.75f * smoothstep(-5.0f, -1.0f, d) * smoothstep(1.5f, 0.0f, d)));
+          const Colour mud = shade(mix4(p[SAND], p[EARTH], 0.4f), 0.3f * g - 0.15f);
+          c = mix4(c, mud, clamp01(0.75f * smoothstep(-5.0f, -1.0f, d) * smoothstep(1.5f, 0.0f, d)));
         }
       } else if ((in.kind == K_SAND || in.kind == K_ZEN_SAND) && d < 0.0f) {
         c = shade(c, -0.18f * smoothstep(-4.0f, 0.0f, d));

@@ -7,7 +7,7 @@ namespace {
 
 // c + k (d - c) on all four channels, the height given.
 Texel lerp(const Colour& c, const Colour& d, float k, float h) {
-  return Texel::of(mix(c, d, k), h);
+  return Texel::of(mix4(c, d, k), h);
 }
 
 // base moved toward target by k, alpha likewise toward 1.
@@ -36,7 +36,7 @@ Texel sand(const Colour& base, std::uint32_t seed, float x, float y) {
 Texel turf(const Colour& base, std::int32_t stripes, std::uint32_t seed, float x, float y, float amp) {
   float T = 0.0f;
   if (stripes != 0) {
-    const float q = clamp01((std::sin(static_cast<float>(stripes) * (x * 0.015625f) * 3.1415927f) + 0.35f) / 0.7f);
+    const float q = clamp01((std::sin(static_cast<float>(stripes) * (x * 0.015625f) * util::kPi) + 0.35f) / 0.7f);
     T = amp * (2.0f * smooth(q) - 1.0f);
   }
   const float F = fbm3(4, seed, x, y);

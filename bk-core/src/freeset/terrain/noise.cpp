@@ -20,7 +20,7 @@ std::uint32_t wrap(std::int64_t v, std::int32_t n) {
 // The unit gradient of a lattice point. Sine and cosine come from one joint
 // call, the same function in every build.
 void gradient(std::uint32_t x, std::uint32_t y, std::uint32_t seed, float* g) {
-  ::sincosf(6.2831855f * hash_unit(lattice_hash(x, y, seed)), &g[1], &g[0]);
+  ::sincosf(2.0f * util::kPi * hash_unit(lattice_hash(x, y, seed)), &g[1], &g[0]);
 }
 
 float fade(float t) { return ((6.0f * t - 15.0f) * t + 10.0f) * (t * t * t); }

@@ -1,6 +1,7 @@
 // Tileable noise of the terrain tiles: a gradient noise and a cellular noise
 // whose lattices wrap at the 64-texel tile edge, the integer hash behind them,
-// and the small colour and easing helpers every terrain drawer shares.
+// and the easing helpers every terrain drawer shares (the colour helpers are
+// the canvas's).
 // Everything is single precision with every operation in a fixed order, so
 // that every build gives the same texels.
 #pragma once
@@ -10,11 +11,16 @@
 #include <cmath>
 #include <cstdint>
 
+#include "freeset/base/colour.h"
 #include "freeset/base/util.h"
 
 namespace bk_core::freeset::tex {
 
-using Colour = std::array<float, 4>;  // r, g, b in 0..255, a in 0..1
+using paint::Colour;
+using paint::mix4;
+using paint::mul;
+using paint::shade;
+using util::clamp01;
 
 inline std::uint32_t lattice_hash(std::uint32_t ix, std::uint32_t iy, std::uint32_t seed) {
   std::uint32_t h = (ix * 0x8da6b343u) ^ (iy * 0xd8163841u) ^ (seed * 0xcb1ab31fu);
@@ -41,31 +47,11 @@ inline float texel_hash(float x, float y, std::uint32_t seed) {
   return hash_unit(lattice_hash(trunc_u(x), trunc_u(y), seed));
 }
 
-inline float clamp01(float v) { return std::min(std::max(v, 0.0f), 1.0f); }
-
-// Hermite ease between two edges; e1 may lie below e0 for a falling edge.
-inline float smoothstep(float e0, float e1, float x) {
-  const float t = clamp01((x - e0) / (e1 - e0));
-  return t * t * (3.0f - 2.0f * t);
-}
-
 // t * t * (3 - 2t) of a t already in 0..1.
 inline float smooth(float t) { return t * t * (3.0f - 2.0f * t); }
 
-// Towards white for v above 0, towards black below; alpha kept.
-inline Colour shade(const Colour& c, float v) {
-  Colour o = c;
-  for (int k = 0; k < 3; ++k) o[k] = v >= 0.0f ? c[k] + (255.0f - c[k]) * v : c[k] * (v + 1.0f);
-  return o;
-}
-
-// a + (b - a) k on all four channels.
-inline Colour mix(const Colour& a, const Colour& b, float k) {
-  return {a[0] + (b[0] - a[0]) * k, a[1] + (b[1] - a[1]) * k, a[2] + (b[2] - a[2]) * k, a[3] + (b[3] - a[3]) * k};
-}
-
-// r, g and b scaled, alpha kept.
-inline Colour scale(const Colour& c, float m) { return {c[0] * m, c[1] * m, c[2] * m, c[3]}; }
+// Hermite ease between two edges; e1 may lie below e0 for a falling edge.
+inline float smoothstep(float e0, float e1, float x) { return smooth(clamp01((x - e0) / (e1 - e0))); }
 
 // While a scope lives, the gradients of the lattice points that perlin meets
 // on this thread are kept, so that a tile works each one out once instead of

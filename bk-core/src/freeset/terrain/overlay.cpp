@@ -44,7 +44,7 @@ void path_piece(paint::Canvas& c, std::string_view path, std::string stem) {
   const ThemePalette p = theme(theme_of(path));
   const bool xp = !stem.empty() && stem.back() == 'x';
   while (!stem.empty() && stem.back() == 'x') stem.pop_back();
-  const Colour colour = xp ? Colour{206.0f, 200.0f, 186.0f, 1.0f} : mix(p[SAND], p[EARTH], 0.35f);
+  const Colour colour = xp ? Colour{206.0f, 200.0f, 186.0f, 1.0f} : mix4(p[SAND], p[EARTH], 0.35f);
   const std::uint32_t seed = name_seed(path);
   const float w = static_cast<float>(c.w), h = static_cast<float>(c.h);
   const float r = 0.17f * w;

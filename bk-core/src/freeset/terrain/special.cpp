@@ -2,9 +2,10 @@
 
 #include <cmath>
 
+#include "freeset/base/words.h"
+
 namespace bk_core::freeset::tex {
 namespace {
-constexpr float PI = 3.1415927f;
 constexpr Colour COURSE = {128.0f, 96.0f, 62.0f, 1.0f};
 constexpr Colour MORTAR = {60.0f, 44.0f, 30.0f, 1.0f};
 
@@ -26,7 +27,7 @@ Texel strata_texel(const ThemePalette& p, std::uint32_t s, std::size_t column, s
                   0.25f * perlin(32, 32, s8 + 15838u, X, Y);
   const float A1 = A / 1.75f;
   const float B = ((perlin(2, 2, s, X, Y) + 0.5f * perlin(4, 4, s + 7919u, X, Y)) / 1.5f) * 1.5f;
-  const float S = std::sin(PI * (B + Y / 7.0f));
+  const float S = std::sin(util::kPi * (B + Y / 7.0f));
   const float v = (A1 * 0.1f + S * 0.1f) + (grain(s, column, row) - 0.5f) * 0.06f;
   Colour c = shade(p[STONE], v);
   c[3] = p[STONE][3];
@@ -52,7 +53,7 @@ Texel wall_texel(std::uint32_t s, std::size_t column, std::size_t row) {
 }
 
 paint::Canvas special_tile(std::string_view stem, const ThemePalette& p, std::uint32_t s) {
-  const bool wall = stem.find("wall") != std::string_view::npos;
+  const bool wall = words::has(stem, "wall");
   Surf face = Surf::make();
   for (std::size_t y = 0; y < TILE; ++y)
     for (std::size_t x = 0; x < TILE; ++x) {

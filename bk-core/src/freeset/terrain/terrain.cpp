@@ -9,9 +9,12 @@
 #include "freeset/terrain/special.h"
 #include "freeset/terrain/water.h"
 #include "freeset/base/util.h"
+#include "freeset/base/words.h"
 
 namespace bk_core::freeset::tex {
 namespace {
+
+using words::has;
 
 // The four bytes of the number field read as a number: digits after at most
 // one "+"; anything else (or nothing) counts as 1.
@@ -25,8 +28,6 @@ std::uint32_t read_number(std::string_view f) {
   }
   return n;
 }
-
-bool has(std::string_view w, std::string_view part) { return w.find(part) != std::string_view::npos; }
 
 std::uint8_t kind_of(std::string_view w, bool desert) {
   struct Row {

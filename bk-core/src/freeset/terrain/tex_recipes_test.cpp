@@ -39,7 +39,7 @@ TEST(TexRecipes, FlowerBedOutsideTheClumpsIsSoil) {
   int soil = 0, clump = 0;
   each_texel([&](float X, float Y) {
     const Texel t = kind_texel(K_FLOWER_BED, p, 0, 1, s, X, Y);
-    const Texel g = ground(mix(p[EARTH], Colour{84.0f, 58.0f, 40.0f, 1.0f}, 0.55f), s, X, Y);
+    const Texel g = ground(mix4(p[EARTH], Colour{84.0f, 58.0f, 40.0f, 1.0f}, 0.55f), s, X, Y);
     if (t.r == g.r && t.g == g.g && t.b == g.b && t.h == g.h)
       ++soil;
     else

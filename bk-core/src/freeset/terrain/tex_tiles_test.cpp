@@ -144,7 +144,7 @@ TEST(TexWater, ShoresAndOpenWater) {
   const std::uint32_t W = name_seed("water0");
   // Shore 2: open water in the middle, dry beach round the border.
   EXPECT_EQ(shore_texel(p, W, 2, 32.5f, 32.5f), water_at(p, W, 32.5f, 32.5f, 1.0f));
-  const Colour beach = mix(p[SAND], p[EARTH], 0.4f);
+  const Colour beach = mix4(p[SAND], p[EARTH], 0.4f);
   for (float x : {0.5f, 31.5f, 63.5f}) {
     const Colour c = shore_texel(p, W, 2, x, 0.5f);
     for (int k = 0; k < 3; ++k) EXPECT_NEAR(c[k], beach[k], beach[k] * 0.12f) << x;

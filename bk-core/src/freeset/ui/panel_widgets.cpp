@@ -7,18 +7,6 @@
 
 namespace bk_core::freeset::people {
 
-using ui::box_sd;
-using ui::clamp01;
-using ui::dist;
-using ui::sd_ellipse;
-using ui::mix;
-using ui::mix4;
-using ui::mul;
-using ui::Pt;
-using ui::rgb;
-using ui::shade;
-using ui::with_alpha;
-
 Colour state_colour(const Colour& colour, std::uint8_t state) {
   switch (state) {
     case 1: return shade(colour, 0.15f);

@@ -7,16 +7,6 @@
 
 namespace bk_core::freeset::people {
 
-using ui::box_sd;
-using ui::clamp01;
-using ui::dist;
-using ui::sd_ellipse;
-using ui::mix;
-using ui::mul;
-using ui::rgb;
-using ui::shade;
-using ui::with_alpha;
-
 namespace {
 
 // The tray and the three tab buttons every panel begins with; `own` is the

@@ -13,14 +13,14 @@
 #include "freeset/ui/panels.h"
 #include "freeset/ui/widgets.h"
 #include "freeset/base/util.h"
-#include "text.h"
+#include "freeset/base/words.h"
 
 namespace bk_core::freeset::ui {
 namespace {
 
-constexpr Rgb kMagenta{255, 0, 255};
+using words::has;
 
-bool has(std::string_view s, std::string_view w) { return s.find(w) != std::string_view::npos; }
+constexpr Rgb kMagenta{255, 0, 255};
 
 std::string_view file_of(std::string_view path) {
   const auto slash = path.rfind('/');
@@ -87,7 +87,7 @@ void medallions(Canvas& c, bool gold) {
 void title_menu(Canvas& c, std::span<const Comp> own, bool lit) {
   std::span<const Comp> comps = own;
   for (const Entry& e : manifest().entries) {
-    if (text::ascii_lower(e.name) != "interface/titleunsel.pcx") continue;
+    if (util::lower(e.name) != "interface/titleunsel.pcx") continue;
     if (const auto* p = std::get_if<Picture>(&e.item)) comps = p->comps;
     break;
   }
