@@ -7,7 +7,7 @@
 
 #include "freeset/baked.h"
 #include "freeset/manifest.h"
-#include "freeset/util.h"
+#include "freeset/base/util.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using namespace bk_core::freeset;
