@@ -11,15 +11,12 @@
 #include "codecs/pcx.h"
 #include "codecs/png.h"
 #include "codecs/tga.h"
+#include "input_limits.h"
 
 namespace bktool {
 namespace {
 
 namespace assets = bk_core::assets;
-
-// The largest sheet built in memory (RGBA bytes); the encoder needs about
-// as much again, so a longer animation ends in an error instead.
-constexpr std::uint64_t kMaxSheetBytes = std::uint64_t{1} << 30;
 
 template <typename T>
 T or_fail(bk_core::Result<T> r) {
@@ -71,7 +68,7 @@ void cmd_sheet(const Args& args) {
   const std::uint64_t cols = std::min<std::uint64_t>(n, 16);
   const std::uint64_t rows = (n + cols - 1) / cols;
   const std::uint64_t sheet_w = cols * w, sheet_h = rows * h;
-  if (sheet_h > UINT32_MAX || sheet_w * sheet_h * 4 > kMaxSheetBytes)
+  if (sheet_h > UINT32_MAX || sheet_w * sheet_h * 4 > bk_core::limits::kMaxSheetBytes)
     fail(fmt::format("sheet too large: {} frames of {}x{} make {}x{} pixels", n, w, h, sheet_w, sheet_h));
   auto sheet = assets::Rgba::make(static_cast<std::uint32_t>(sheet_w), static_cast<std::uint32_t>(sheet_h));
   const std::size_t row_bytes = static_cast<std::size_t>(w) * 4;

@@ -16,6 +16,7 @@
 #include "freeset/mod.h"
 #include "files/fsutil.h"
 #include "kit_text.h"
+#include "input_limits.h"
 #include "overlay/packs.h"
 #include "codecs/pcx.h"
 #include "codecs/png.h"
@@ -37,10 +38,6 @@ using bk_core::assets::Rgba;
 using bk_core::freeset::Expected;
 
 namespace {
-
-// The largest side the PNG reader takes: a bigger reference could never be
-// opened again.
-constexpr std::uint64_t kMaxSide = bk_core::png::kMaxSide;
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 bool ends_with(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(s.size() - p.size()) == p; }
@@ -89,16 +86,15 @@ std::optional<std::string> read_text(const fs::path& p) {
   return s;
 }
 
-// A licence text is some kilobytes; a larger file is judged by its first
-// megabyte and never read whole. Empty when the file cannot be read or its
-// start is not UTF-8 text.
+// The licence text, from the head of the file that limits::kLicenceHead
+// allows; empty when the file cannot be read or its start is not UTF-8 text.
 std::string licence_text(const fs::path& p) {
-  constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
-  auto b = bk_core::fsutil::imp::read_head(p, kLimit);
+  using bk_core::limits::kLicenceHead;
+  auto b = bk_core::fsutil::imp::read_head(p, kLicenceHead);
   if (!b) return {};
   std::string s(b->begin(), b->end());
   // The cut may fall inside a character: its bytes go.
-  if (s.size() == kLimit)
+  if (s.size() == kLicenceHead)
     if (std::size_t bad = bk_core::text::first_invalid_utf8(s); bad + 4 > s.size()) s.resize(bad);
   if (!bk_core::text::is_utf8(s)) return {};
   return s;
@@ -382,6 +378,7 @@ namespace {
 // suggested only where there is one.
 std::optional<std::string> too_big(const std::string& key, std::string_view what, std::uint64_t w, std::uint64_t h,
                                    std::uint32_t scale) {
+  using bk_core::limits::kMaxSide;
   if (w <= kMaxSide && h <= kMaxSide) return std::nullopt;
   return fmt::format("{}: {} would be {}x{}, more than the {} pixels a side a PNG may have here{}", key, what, w, h,
                      kMaxSide, scale > 1 ? " (try a smaller --scale)" : "");

@@ -11,6 +11,7 @@
 #include <limits>
 
 #include "files/fsutil.h"
+#include "input_limits.h"
 #include "writer.h"
 
 namespace bk_core::png {
@@ -170,6 +171,7 @@ std::optional<Raw> png_raw(ByteSpan bytes) {
   if (!whole || refused) return std::nullopt;
   raw.channels = channels_of(raw.colour_type);
   if (raw.channels == 0 || raw.depth == 0) return std::nullopt;
+  using limits::kMaxSide;
   if (raw.width < 1 || raw.width > kMaxSide || raw.height < 1 || raw.height > kMaxSide) return std::nullopt;
   const std::size_t bpp = raw.depth / 8 * raw.channels;
   const std::size_t row = std::size_t{raw.width} * bpp;

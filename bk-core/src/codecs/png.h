@@ -16,9 +16,6 @@
 
 namespace bk_core::png {
 
-// The widest and tallest picture the readers take.
-inline constexpr std::uint32_t kMaxSide = 16384;
-
 // The 8-bit picture as RGBA; nothing for anything refused or damaged.
 std::optional<assets::Rgba> decode_png(ByteSpan bytes);
 
