@@ -39,15 +39,12 @@ using bk_core::freeset::Expected;
 
 namespace {
 
-bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool ends_with(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(s.size() - p.size()) == p; }
-
 std::string lower(std::string_view s) { return bk_core::text::to_lower(s); }
 
 // A classic picture by the ending of its lower-cased key: TGA, BMP, else PCX.
 Result<Rgba> decode_classic(ByteSpan bytes, std::string_view lower_key) {
-  if (ends_with(lower_key, ".tga")) return bk_core::assets::decode_tga(bytes);
-  if (ends_with(lower_key, ".bmp")) return bk_core::assets::decode_bmp(bytes);
+  if (lower_key.ends_with(".tga")) return bk_core::assets::decode_tga(bytes);
+  if (lower_key.ends_with(".bmp")) return bk_core::assets::decode_bmp(bytes);
   return bk_core::assets::decode_pcx(bytes);
 }
 
@@ -125,16 +122,16 @@ std::optional<Original> original(const fs::path& path, std::string_view key) {
       f && (f->kind == Expected::Kind::Alpha || f->kind == Expected::Kind::Palette))
     return std::nullopt;
   std::string lk = lower(key);
-  if (starts_with(lk, "bodies/") || starts_with(lk, "heads/")) return std::nullopt;
-  if (ends_with(lk, ".flc")) {
+  if (lk.starts_with("bodies/") || lk.starts_with("heads/")) return std::nullopt;
+  if (lk.ends_with(".flc")) {
     // Only a regular file: the loader would block on a FIFO and read a
     // device to its (missing) end.
     if (!bk_core::vfs::read_override(path) && !is_regular(path)) return std::nullopt;
-    auto sprite = bk_core::sprites::load_sprite(path, ends_with(lk, "shadow.flc"), std::nullopt);
+    auto sprite = bk_core::sprites::load_sprite(path, lk.ends_with("shadow.flc"), std::nullopt);
     if (!sprite) return std::nullopt;
     return Original{Original::Sprite{bk_core::hires::Grid::of(*sprite)}};
   }
-  if (starts_with(lk, "flics/")) return std::nullopt;
+  if (lk.starts_with("flics/")) return std::nullopt;
   auto bytes = bk_core::vfs::read_override(path);
   if (!bytes) bytes = bk_core::fsutil::imp::read_regular(path);
   if (!bytes) return std::nullopt;
@@ -221,7 +218,7 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
   if (bytes->size() < 26 || (*bytes)[25] != 6)
     r.warnings.push_back(
         fmt::format("{}: not RGBA (the game reads it, but RGBA with an alpha channel is recommended)", key));
-  if ((starts_with(lrel, "bodies/") || starts_with(lrel, "heads/")) && scale > 1)
+  if ((lrel.starts_with("bodies/") || lrel.starts_with("heads/")) && scale > 1)
     return r.errors.push_back(fmt::format(
         "{}: pictures under Bodies/ and Heads/ are recoloured from their palette indices and cannot be in a "
         "high-resolution pack",
@@ -230,7 +227,7 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
   // The sheet's name; the same cut of the raw path names its file.
   auto sheet_of = [](const std::string& rel_path, std::string* palette, Role* role) {
     std::string stem = stem_of(rel_path);
-    if (ends_with(stem, ".mask")) {
+    if (stem.ends_with(".mask")) {
       if (role) *role = Role::Mask;
       return stem.substr(0, stem.size() - 5);
     }
@@ -339,8 +336,8 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
   for (const Listed& file : files) {
     const std::string& key = file.key;
     std::string lk = lower(key);
-    if (!starts_with(lk, "gfx/")) {
-      if (ends_with(lk, ".png")) {
+    if (!lk.starts_with("gfx/")) {
+      if (lk.ends_with(".png")) {
         auto b = bk_core::fsutil::imp::read_regular(file.path);
         if (b && is_reference(*b))
           r.errors.push_back(fmt::format(
@@ -351,14 +348,14 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
     ++r.files;
     std::string rel = key.substr(4);
     std::string lrel = lower(rel);
-    if (ends_with(lrel, ".guide.png")) {
+    if (lrel.ends_with(".guide.png")) {
       r.errors.push_back(fmt::format("{}: a guide layer from the starter kit: leave it out of the pack", key));
-    } else if (ends_with(lrel, ".json")) {
+    } else if (lrel.ends_with(".json")) {
       std::string sheet = lower("gfx/" + rel.substr(0, rel.rfind('.')) + ".png");
       if (!lower_keys.count(sheet)) r.warnings.push_back(fmt::format("{}: there is no sheet {} for it", key, sheet));
-    } else if (!ends_with(lrel, ".png")) {
-      if (scale > 1 && (ends_with(lrel, ".pcx") || ends_with(lrel, ".tga") || ends_with(lrel, ".bmp") ||
-                        ends_with(lrel, ".flc")))
+    } else if (!lrel.ends_with(".png")) {
+      if (scale > 1 && (lrel.ends_with(".pcx") || lrel.ends_with(".tga") || lrel.ends_with(".bmp") ||
+                        lrel.ends_with(".flc")))
         r.errors.push_back(fmt::format(
             "{}: a pack with scale = {} takes its pictures and sprites as PNG only (this file would be ignored)", key,
             scale));
@@ -461,9 +458,9 @@ std::vector<GameFile> game_files(const fs::path& game, const std::vector<std::st
   std::vector<GameFile> files;
   for (GameFile& f : listing(game)) {
     const std::string lk = lower(f.key);
-    if (!(ends_with(lk, ".pcx") || ends_with(lk, ".tga") || ends_with(lk, ".bmp") || ends_with(lk, ".flc"))) continue;
+    if (!(lk.ends_with(".pcx") || lk.ends_with(".tga") || lk.ends_with(".bmp") || lk.ends_with(".flc"))) continue;
     const bool kept = prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& pre) {
-                        return lk == pre || (starts_with(lk, pre) && lk.size() > pre.size() && lk[pre.size()] == '/');
+                        return lk == pre || (lk.starts_with(pre) && lk.size() > pre.size() && lk[pre.size()] == '/');
                       });
     if (kept) files.push_back(std::move(f));
   }
@@ -495,7 +492,7 @@ Result<bool> add_picture(Kit& kit, const GameFile& f, const Original::Picture& p
       !w)
     return w.take_error();
   kit.checklist += fmt::format("{},{},{},{},{},,,,,,\n", csv_field("gfx/" + stem_of(f.key) + ".png"), csv_field(f.key),
-                               starts_with(lk, "data/textures/") ? "texture" : "picture",
+                               lk.starts_with("data/textures/") ? "texture" : "picture",
                                std::uint64_t{pic.width} * kit.scale, std::uint64_t{pic.height} * kit.scale);
   ++kit.pictures;
   return true;
@@ -505,7 +502,7 @@ Result<bool> add_picture(Kit& kit, const GameFile& f, const Original::Picture& p
 Status add_sprite(Kit& kit, const GameFile& f, const bk_core::hires::Grid& g) {
   const std::string lk = lower(f.key);
   const std::uint32_t scale = kit.scale;
-  auto sprite = bk_core::sprites::load_sprite(f.path, ends_with(lk, "shadow.flc"), std::nullopt);
+  auto sprite = bk_core::sprites::load_sprite(f.path, lk.ends_with("shadow.flc"), std::nullopt);
   if (!sprite) return err(fmt::format("{}: {}", f.key, sprite.error()));
   auto sheet = reference_sheet(*sprite, f.key, scale);
   if (!sheet) return sheet.take_error();
@@ -519,7 +516,7 @@ Status add_sprite(Kit& kit, const GameFile& f, const bk_core::hires::Grid& g) {
   if (auto w = write_png(kit.reference / (stem + ".guide.png"), guide(g, s), false); !w) return w;
   const std::int64_t cw = std::int64_t{g.cell_w} * s, ch = std::int64_t{g.cell_h} * s;
   kit.checklist += fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", csv_field("gfx/" + stem_of(f.key) + ".png"),
-                               csv_field(f.key), ends_with(lk, "shadow.flc") ? "shadow" : "sprite", g.cols * cw,
+                               csv_field(f.key), lk.ends_with("shadow.flc") ? "shadow" : "sprite", g.cols * cw,
                                g.rows * ch, cw, ch, g.cols, g.rows, g.anchor_x * s + s / 2, g.anchor_y * s + s / 2);
   ++kit.sprites;
   return {};

@@ -29,9 +29,6 @@ std::vector<std::string> components(const fs::path& p) {
   return out;
 }
 
-bool ends_with(std::string_view s, std::string_view e) { return s.size() >= e.size() && s.substr(s.size() - e.size()) == e; }
-bool starts_with(std::string_view s, std::string_view e) { return s.substr(0, e.size()) == e; }
-
 std::uint8_t kind_in(const Vfs& v, const fs::path& path) {
   if (components(path) == components(v.root)) return 2;
   auto p = game_rel(v, path);
@@ -127,7 +124,7 @@ std::optional<Hit> find(const std::vector<Layer>& layers, const std::string& p) 
 }
 
 std::optional<LayerHit> layer_hit(const Layer& layer, const std::string& p) {
-  if (ends_with(p, ".flc")) {
+  if (p.ends_with(".flc")) {
     std::string k = p.substr(0, p.size() - 4) + ".png";
     if (auto it = layer.hires_files.find(k); it != layer.hires_files.end()) return LayerHit{2, it->second};
     if (layer.files.empty()) return std::nullopt;
@@ -138,8 +135,8 @@ std::optional<LayerHit> layer_hit(const Layer& layer, const std::string& p) {
   auto cands = candidates(p);
   for (const auto& c : cands)
     if (auto it = layer.files.find(c); it != layer.files.end()) return LayerHit{0, it->second};
-  bool picture = ends_with(p, ".pcx") || ends_with(p, ".png") || ends_with(p, ".tga") || ends_with(p, ".bmp");
-  bool excluded = starts_with(p, "flics/") || starts_with(p, "bodies/") || starts_with(p, "heads/");
+  bool picture = p.ends_with(".pcx") || p.ends_with(".png") || p.ends_with(".tga") || p.ends_with(".bmp");
+  bool excluded = p.starts_with("flics/") || p.starts_with("bodies/") || p.starts_with("heads/");
   if (picture && !excluded)
     for (const auto& c : cands)
       if (auto it = layer.hires_files.find(c); it != layer.hires_files.end()) return LayerHit{1, it->second};
