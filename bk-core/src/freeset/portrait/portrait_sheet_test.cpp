@@ -39,7 +39,7 @@ paint::Canvas backdrop(std::size_t w, std::size_t h) {
 bool save(const paint::Canvas& c, const std::string& name) {
   // Beside the tool in the build folder, wherever the test is run from.
   const auto dir = std::filesystem::path(BKTOOL_PATH).parent_path() / "portrait_sheets";
-  return png::write_png(dir / name, c.to_rgba());
+  return png::write_png(dir / name, c.to_rgba()).ok();
 }
 
 }  // namespace
