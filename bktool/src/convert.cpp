@@ -4,13 +4,11 @@
 #include <cstring>
 
 #include "assets.h"
-#include "codecs/bmp.h"
-#include "commands.h"
 #include "codecs/flc.h"
-#include "files/fsutil.h"
-#include "codecs/pcx.h"
+#include "codecs/picture_formats.h"
 #include "codecs/png.h"
-#include "codecs/tga.h"
+#include "commands.h"
+#include "files/fsutil.h"
 #include "input_limits.h"
 
 namespace bktool {
@@ -39,21 +37,17 @@ void cmd_png(const Args& args) {
   const std::uint64_t frame = args.size() > 4 ? parse_unsigned(args[4]).value_or(0) : 0;
   auto bytes = bk_core::fsutil::imp::read(in);
   if (!bytes) fail("cannot read");
-  const std::string ext = bk_core::fsutil::ext_lower(in);
+  // The classic game's kinds only: not a PNG.
+  const auto* format = bk_core::pictures::by_extension(bk_core::fsutil::ext_lower(in));
+  if (!format || !format->classic) fail("unknown type");
   assets::Rgba picture;
-  if (ext == ".pcx") {
-    picture = or_fail(assets::decode_pcx(*bytes));
-  } else if (ext == ".tga") {
-    picture = or_fail(assets::decode_tga(*bytes));
-  } else if (ext == ".bmp") {
-    picture = or_fail(assets::decode_bmp(*bytes));
-  } else if (ext == ".flc") {
+  if (format->animation) {
     auto anim = or_fail(bk_core::flc::decode_flc(*bytes));
     // A frame past the end gives the last one.
     const auto last = static_cast<std::uint64_t>(anim.frames.size() - 1);
     picture = assets::to_rgba(anim.frames[static_cast<std::size_t>(std::min(frame, last))], false, 0);
   } else {
-    fail("unknown type");
+    picture = or_fail(format->decode(*bytes));
   }
   bytes.reset();
   write_out(out, picture);

@@ -11,20 +11,18 @@
 
 #include <fmt/format.h>
 
-#include "codecs/bmp.h"
-#include "commands.h"
-#include "freeset/mod.h"
-#include "files/fsutil.h"
-#include "kit_text.h"
-#include "input_limits.h"
-#include "overlay/packs.h"
-#include "codecs/pcx.h"
+#include "codecs/picture_formats.h"
 #include "codecs/png.h"
 #include "codecs/scale.h"
 #include "codecs/sprites.h"
-#include "text.h"
-#include "codecs/tga.h"
+#include "commands.h"
+#include "files/fsutil.h"
+#include "freeset/mod.h"
+#include "input_limits.h"
+#include "kit_text.h"
+#include "overlay/packs.h"
 #include "overlay/vfs.h"
+#include "text.h"
 
 namespace bktool::kit {
 
@@ -41,11 +39,11 @@ namespace {
 
 std::string lower(std::string_view s) { return bk_core::text::to_lower(s); }
 
-// A classic picture by the ending of its lower-cased key: TGA, BMP, else PCX.
-Result<Rgba> decode_classic(ByteSpan bytes, std::string_view lower_key) {
-  if (lower_key.ends_with(".tga")) return bk_core::assets::decode_tga(bytes);
-  if (lower_key.ends_with(".bmp")) return bk_core::assets::decode_bmp(bytes);
-  return bk_core::assets::decode_pcx(bytes);
+// The format of a classic file by the ending of its lower-cased key, or
+// nothing for a file of any other kind.
+const bk_core::pictures::Format* classic_format(std::string_view lower_key) {
+  const auto* format = bk_core::pictures::by_name(lower_key);
+  return format && format->classic ? format : nullptr;
 }
 
 // The path of a file below a folder relative to it ("/"-joined, bytes as
@@ -123,7 +121,7 @@ std::optional<Original> original(const fs::path& path, std::string_view key) {
     return std::nullopt;
   std::string lk = lower(key);
   if (lk.starts_with("bodies/") || lk.starts_with("heads/")) return std::nullopt;
-  if (lk.ends_with(".flc")) {
+  if (const auto* format = classic_format(lk); format && format->animation) {
     // Only a regular file: the loader would block on a FIFO and read a
     // device to its (missing) end.
     if (!bk_core::vfs::read_override(path) && !is_regular(path)) return std::nullopt;
@@ -177,8 +175,9 @@ std::optional<std::optional<Classic>> from_free_set(const std::string& candidate
 }
 
 std::optional<Classic> find_classic(const std::string& base, const std::optional<fs::path>& game) {
-  for (std::string_view ext : {".flc", ".pcx", ".tga", ".bmp", ".png"}) {
-    std::string candidate = base + std::string(ext);
+  for (const bk_core::pictures::Format& format : bk_core::pictures::all()) {
+    if (format.extension.empty()) continue;
+    std::string candidate = base + std::string(format.extension);
     if (game) {
       fs::path p = bk_core::fsutil::resolve(*game, candidate);
       if (bk_core::fsutil::imp::exists(p)) {
@@ -354,8 +353,7 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
       std::string sheet = lower("gfx/" + rel.substr(0, rel.rfind('.')) + ".png");
       if (!lower_keys.count(sheet)) r.warnings.push_back(fmt::format("{}: there is no sheet {} for it", key, sheet));
     } else if (!lrel.ends_with(".png")) {
-      if (scale > 1 && (lrel.ends_with(".pcx") || lrel.ends_with(".tga") || lrel.ends_with(".bmp") ||
-                        lrel.ends_with(".flc")))
+      if (scale > 1 && classic_format(lrel))
         r.errors.push_back(fmt::format(
             "{}: a pack with scale = {} takes its pictures and sprites as PNG only (this file would be ignored)", key,
             scale));
@@ -458,7 +456,7 @@ std::vector<GameFile> game_files(const fs::path& game, const std::vector<std::st
   std::vector<GameFile> files;
   for (GameFile& f : listing(game)) {
     const std::string lk = lower(f.key);
-    if (!(lk.ends_with(".pcx") || lk.ends_with(".tga") || lk.ends_with(".bmp") || lk.ends_with(".flc"))) continue;
+    if (!classic_format(lk)) continue;
     const bool kept = prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& pre) {
                         return lk == pre || (lk.starts_with(pre) && lk.size() > pre.size() && lk[pre.size()] == '/');
                       });
@@ -482,7 +480,9 @@ Result<bool> add_picture(Kit& kit, const GameFile& f, const Original::Picture& p
   const std::string lk = lower(f.key);
   auto bytes = bk_core::fsutil::imp::read_regular_or_error(f.path);
   if (!bytes) return err(fmt::format("{}: {}", f.key, bytes.error()));
-  auto decoded = decode_classic(*bytes, lk);
+  const auto* format = classic_format(lk);  // a still: the animations are sprites
+  if (!format) return false;
+  auto decoded = format->decode(*bytes);
   if (!decoded) return false;
   if (auto big = too_big(f.key, "the enlarged picture", std::uint64_t{decoded->width} * kit.scale,
                          std::uint64_t{decoded->height} * kit.scale, kit.scale))
