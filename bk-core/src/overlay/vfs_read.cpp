@@ -25,7 +25,7 @@ std::optional<Bytes> read_source(const Vfs& v, const Source& source, const std::
     return std::nullopt;
   }
   const auto& fs = std::get<FreeSet>(source.kind);
-  return fs.read ? fs.read(name) : freeset::read(name);
+  return fs.read ? fs.read(name) : freeset::read(name).as_optional();
 }
 
 std::optional<Bytes> read_override(const fs::path& path) {
