@@ -528,10 +528,10 @@ Status write_texts(const Kit& kit, const fs::path& out) {
   const std::pair<fs::path, std::string> texts[] = {
       {out / "CHECKLIST.csv", kit.checklist},
       {out / "README.md", kit_readme(kit.scale)},
-      {kit.reference / "DO-NOT-SHARE.txt", do_not_share()},
+      {kit.reference / "DO-NOT-SHARE.txt", std::string(kDoNotShare)},
       {out / "template" / "pack.toml", template_manifest(kit.scale)},
       {out / "template" / "README.md", template_readme(kit.scale)},
-      {out / "template" / "LICENSE", template_license()},
+      {out / "template" / "LICENSE", std::string(kTemplateLicense)},
   };
   for (const auto& [p, t] : texts)
     if (auto w = write(p, bytes(t)); !w) return w;
