@@ -48,6 +48,7 @@ const Format* by_extension(std::string_view extension);
 // The format whose extension a lower-case name ends with, or nothing.
 const Format* by_name(std::string_view lower_name);
 
+// PNG: what a pack draws in place of a classic picture or animation.
 const Format& png();
 
 }  // namespace bk_core::pictures
