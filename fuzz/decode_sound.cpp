@@ -8,7 +8,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (r.ok()) {
     if (r->channels < 1 || r->channels > 2) std::abort();
     if (r->bits != 8 && r->bits != 16) std::abort();
-    if (r->data.size() > bk_core::assets::kMaxSoundBytes) std::abort();
+    if (r->data.size() > bk_core::limits::kMaxSoundBytes) std::abort();
   } else if (r.error().empty()) {
     std::abort();
   }

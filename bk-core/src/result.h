@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cassert>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
@@ -19,6 +20,7 @@ using Bytes = std::vector<std::uint8_t>;
 // The failure half of a Result: a plain-words message.
 struct Error {
   std::string text;
+  bool operator==(const Error&) const = default;
 };
 
 // Makes the failure value that converts to any Result<T>.
@@ -53,6 +55,15 @@ class [[nodiscard]] Result {
   const std::string& error() const { assert(!ok()); return std::get<1>(v_).text; }
   // Hands the failure on to a Result of another type.
   Error take_error() const { assert(!ok()); return std::get<1>(v_); }
+
+  // The value, or nothing: for a caller that has no use for the reason.
+  std::optional<T> as_optional() && {
+    if (!ok()) return std::nullopt;
+    return std::move(*this).value();
+  }
+
+  // Equal values, or equal messages.
+  bool operator==(const Result&) const = default;
 
  private:
   std::variant<T, Error> v_;

@@ -13,6 +13,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "input_limits.h"
 #include "result.h"
 
 #ifdef __linux__
@@ -20,10 +21,6 @@
 #endif
 
 namespace bk_core::room {
-
-// The most an output is reserved before any byte is decoded. A stated size is
-// only a claim of the archive; larger outputs still grow as they decode.
-constexpr std::uint64_t kReserveLimit = std::uint64_t{64} << 20;
 
 // a + b, or the largest value when the sum does not fit.
 inline std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
@@ -82,10 +79,10 @@ inline std::optional<std::string> reserve_exactly(Bytes& v, std::size_t n, const
   return std::nullopt;
 }
 
-// Reserves the output for the expected size, up to kReserveLimit. Gives the
-// error text when even that cannot be had.
+// Reserves the output for the expected size, up to limits::kReserveLimit.
+// Gives the error text when even that cannot be had.
 inline std::optional<std::string> reserve(Bytes& v, std::uint64_t expected, const char* prefix) {
-  return reserve_exactly(v, to_size(expected < kReserveLimit ? expected : kReserveLimit), prefix);
+  return reserve_exactly(v, to_size(expected < limits::kReserveLimit ? expected : limits::kReserveLimit), prefix);
 }
 
 // Fresh memory costs a page fault on the first touch of each 4 KiB page,
@@ -99,10 +96,10 @@ class OutRoom {
  public:
   explicit OutRoom(Bytes& v) : v_(v) {}
 
-  // Reserves for the expected size, up to kReserveLimit. Gives the error text
-  // when even that cannot be had.
+  // Reserves for the expected size, up to limits::kReserveLimit. Gives the
+  // error text when even that cannot be had.
   std::optional<std::string> reserve(std::uint64_t expected, const char* prefix) {
-    return reserve_exactly(v_, capacity_for(to_size(std::min(expected, kReserveLimit))), prefix);
+    return reserve_exactly(v_, capacity_for(to_size(std::min(expected, limits::kReserveLimit))), prefix);
   }
 
   // Makes the vector's size at least `need` and at most `most` (need <= most).

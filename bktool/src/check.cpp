@@ -4,20 +4,18 @@
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <new>
 #include <stdexcept>
 #include <string>
 
-#include "codecs/bmp.h"
+#include "codecs/picture_formats.h"
+#include "codecs/sound.h"
 #include "commands.h"
-#include "codecs/flc.h"
 #include "data/formats.h"
 #include "files/fsutil.h"
-#include "codecs/pcx.h"
-#include "codecs/sound.h"
 #include "text.h"
-#include "codecs/tga.h"
 
 namespace bktool {
 namespace {
@@ -33,18 +31,19 @@ Status verdict(const R& r) {
   return {};
 }
 
-// The judge of an extension, or nothing when files of that kind are skipped.
-// Stories are only the ".txt" files somewhere under a "Themes" folder.
-using Judge = Status (*)(const Bytes&);
+// The judge of an extension, or nothing when files of that kind are skipped:
+// the classic game's pictures and animations by their decoders, sounds,
+// records and stories by theirs. Stories are only the ".txt" files somewhere
+// under a "Themes" folder.
+using Judge = std::function<Status(const Bytes&)>;
 
 Judge judge_for(const std::string& ext, const std::string& path_text) {
   namespace a = bk_core::assets;
   namespace f = bk_core::formats;
-  static const std::map<std::string, Judge, std::less<>> kJudges = {
-      {".pcx", [](const Bytes& b) { return verdict(a::decode_pcx(b)); }},
-      {".tga", [](const Bytes& b) { return verdict(a::decode_tga(b)); }},
-      {".bmp", [](const Bytes& b) { return verdict(a::decode_bmp(b)); }},
-      {".flc", [](const Bytes& b) { return verdict(bk_core::flc::decode_flc(b)); }},
+  if (const auto* format = bk_core::pictures::by_extension(ext); format && format->classic)
+    return [format](const Bytes& b) { return verdict(format->decode(b)); };
+  using Plain = Status (*)(const Bytes&);
+  static const std::map<std::string, Plain, std::less<>> kJudges = {
       {".wav", [](const Bytes& b) { return verdict(a::decode_sound(b)); }},
       {".chr", [](const Bytes& b) { return verdict(f::parse_character(b)); }},
       {".glf", [](const Bytes& b) { return verdict(f::parse_character(b)); }},
@@ -70,7 +69,7 @@ bk_core::Result<Bytes> contents(const std::filesystem::path& path) {
 
 // The file's verdict; a file that does not fit in memory, or whose picture
 // does not, fails on its own and the run goes on.
-Status judge_file(Judge judge, const std::filesystem::path& path) {
+Status judge_file(const Judge& judge, const std::filesystem::path& path) {
   try {
     auto bytes = contents(path);
     if (!bytes) return bytes.take_error();

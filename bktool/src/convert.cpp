@@ -4,22 +4,17 @@
 #include <cstring>
 
 #include "assets.h"
-#include "codecs/bmp.h"
-#include "commands.h"
 #include "codecs/flc.h"
-#include "files/fsutil.h"
-#include "codecs/pcx.h"
+#include "codecs/picture_formats.h"
 #include "codecs/png.h"
-#include "codecs/tga.h"
+#include "commands.h"
+#include "files/fsutil.h"
+#include "input_limits.h"
 
 namespace bktool {
 namespace {
 
 namespace assets = bk_core::assets;
-
-// The largest sheet built in memory (RGBA bytes); the encoder needs about
-// as much again, so a longer animation ends in an error instead.
-constexpr std::uint64_t kMaxSheetBytes = std::uint64_t{1} << 30;
 
 template <typename T>
 T or_fail(bk_core::Result<T> r) {
@@ -42,21 +37,17 @@ void cmd_png(const Args& args) {
   const std::uint64_t frame = args.size() > 4 ? parse_unsigned(args[4]).value_or(0) : 0;
   auto bytes = bk_core::fsutil::imp::read(in);
   if (!bytes) fail("cannot read");
-  const std::string ext = bk_core::fsutil::ext_lower(in);
+  // The classic game's kinds only: not a PNG.
+  const auto* format = bk_core::pictures::by_extension(bk_core::fsutil::ext_lower(in));
+  if (!format || !format->classic) fail("unknown type");
   assets::Rgba picture;
-  if (ext == ".pcx") {
-    picture = or_fail(assets::decode_pcx(*bytes));
-  } else if (ext == ".tga") {
-    picture = or_fail(assets::decode_tga(*bytes));
-  } else if (ext == ".bmp") {
-    picture = or_fail(assets::decode_bmp(*bytes));
-  } else if (ext == ".flc") {
+  if (format->animation) {
     auto anim = or_fail(bk_core::flc::decode_flc(*bytes));
     // A frame past the end gives the last one.
     const auto last = static_cast<std::uint64_t>(anim.frames.size() - 1);
     picture = assets::to_rgba(anim.frames[static_cast<std::size_t>(std::min(frame, last))], false, 0);
   } else {
-    fail("unknown type");
+    picture = or_fail(format->decode(*bytes));
   }
   bytes.reset();
   write_out(out, picture);
@@ -71,7 +62,7 @@ void cmd_sheet(const Args& args) {
   const std::uint64_t cols = std::min<std::uint64_t>(n, 16);
   const std::uint64_t rows = (n + cols - 1) / cols;
   const std::uint64_t sheet_w = cols * w, sheet_h = rows * h;
-  if (sheet_h > UINT32_MAX || sheet_w * sheet_h * 4 > kMaxSheetBytes)
+  if (sheet_h > UINT32_MAX || sheet_w * sheet_h * 4 > bk_core::limits::kMaxSheetBytes)
     fail(fmt::format("sheet too large: {} frames of {}x{} make {}x{} pixels", n, w, h, sheet_w, sheet_h));
   auto sheet = assets::Rgba::make(static_cast<std::uint32_t>(sheet_w), static_cast<std::uint32_t>(sheet_h));
   const std::size_t row_bytes = static_cast<std::size_t>(w) * 4;

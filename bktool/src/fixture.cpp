@@ -4,12 +4,15 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <string>
 
 #include <fmt/format.h>
 
+#include "codecs/pcx.h"
 #include "commands.h"
 #include "files/fsutil.h"
+#include "freeset/enc.h"
 #include "writer.h"
 
 namespace bktool::fixture {
@@ -21,6 +24,8 @@ using bk_core::put_u16le;
 using bk_core::put_u32le;
 using bk_core::store_u16le;
 using bk_core::store_u32le;
+using bk_core::assets::Rgba;
+namespace enc = bk_core::freeset::enc;
 
 namespace {
 
@@ -272,77 +277,56 @@ int noise(std::uint32_t x, std::uint32_t y, std::uint32_t n) {
   return static_cast<int>(h % 21) - 10;
 }
 
-// A 64 x 64 24-bit bottom-up bitmap; colour(x, y) with y counted from the top.
+using Pixel = std::array<std::uint8_t, 4>;
+
+// A 64 x 64 picture of pixel(x, y), y counted from the top.
+template <typename F>
+Rgba tile(F pixel) {
+  Rgba p = Rgba::make(kTile, kTile);
+  for (std::uint32_t y = 0; y < kTile; ++y)
+    for (std::uint32_t x = 0; x < kTile; ++x) {
+      const Pixel c = pixel(x, y);
+      std::copy(c.begin(), c.end(), p.pixels.begin() + (std::ptrdiff_t{y} * kTile + x) * 4);
+    }
+  return p;
+}
+
+// A 64 x 64 24-bit bottom-up bitmap of colour(x, y). Its header leaves the
+// image size at 0, where the library's writer fills it in: readers work it
+// out from the sides and the depth, and the placeholder tiles keep the bytes
+// they have always had.
 template <typename F>
 Bytes bmp(F colour) {
-  constexpr std::uint32_t kSize = 54 + kTile * kTile * 3;
-  Bytes b(54, 0);
-  b[0] = 'B';
-  b[1] = 'M';
-  store_u32le(b, 2, kSize);
-  store_u32le(b, 10, 54);
-  store_u32le(b, 14, 40);
-  store_u32le(b, 18, kTile);
-  store_u32le(b, 22, kTile);
-  store_u16le(b, 26, 1);
-  store_u16le(b, 28, 24);
-  b.reserve(kSize);
-  for (std::uint32_t row = kTile; row-- > 0;)
-    for (std::uint32_t x = 0; x < kTile; ++x) {
-      Rgb c = colour(x, row);
-      b.push_back(static_cast<std::uint8_t>(c.b));
-      b.push_back(static_cast<std::uint8_t>(c.g));
-      b.push_back(static_cast<std::uint8_t>(c.r));
-    }
+  Bytes b = enc::bmp24(tile([&](std::uint32_t x, std::uint32_t y) {
+    const Rgb c = colour(x, y);
+    return Pixel{static_cast<std::uint8_t>(c.r), static_cast<std::uint8_t>(c.g), static_cast<std::uint8_t>(c.b), 255};
+  }));
+  store_u32le(b, 34, 0);
   return b;
 }
 
 // A 64 x 64 32-bit top-down Targa of one lit colour over transparent black.
 template <typename F>
 Bytes overlay_tga(F lit) {
-  Bytes b(18, 0);
-  b[2] = 2;
-  store_u16le(b, 12, kTile);
-  store_u16le(b, 14, kTile);
-  b[16] = 32;
-  b[17] = 0x28;
-  b.reserve(18 + kTile * kTile * 4);
-  for (std::uint32_t y = 0; y < kTile; ++y)
-    for (std::uint32_t x = 0; x < kTile; ++x) {
-      if (lit(x, y)) {
-        for (std::uint8_t v : {160, 190, 200, 255}) b.push_back(v);
-      } else {
-        for (int i = 0; i < 4; ++i) b.push_back(0);
-      }
-    }
-  return b;
+  return enc::tga32(
+      tile([&](std::uint32_t x, std::uint32_t y) { return lit(x, y) ? Pixel{200, 190, 160, 255} : Pixel{}; }));
 }
 
-// A decaying sine tone: 0.3 s of 16-bit mono at 22050 Hz.
+// A decaying sine tone: 0.3 s of 16-bit mono at 22050 Hz, 6000 at its peak,
+// each sample cut toward zero. The library's writer takes samples in -1..1
+// and scales them by 32000: every sample of these tones, handed over as
+// s / 32000, comes back as the same 16-bit value (the fixture's sound test
+// checks them all against the tone worked out in 16-bit steps).
 Bytes tone_wav(float hz) {
-  constexpr std::uint32_t kSamples = 6615, kData = kSamples * 2;
-  Bytes b;
-  b.reserve(44 + kData);
-  put_text(b, "RIFF");
-  put_u32le(b, 36 + kData);
-  put_text(b, "WAVEfmt ");
-  put_u32le(b, 16);
-  put_u16le(b, 1);
-  put_u16le(b, 1);
-  put_u32le(b, 22050);
-  put_u32le(b, 44100);
-  put_u16le(b, 2);
-  put_u16le(b, 16);
-  put_text(b, "data");
-  put_u32le(b, kData);
+  constexpr std::uint32_t kSamples = 6615;
+  constexpr float kTau = 2.0f * std::numbers::pi_v<float>;
+  std::vector<float> samples(kSamples);
   for (std::uint32_t i = 0; i < kSamples; ++i) {
     float t = static_cast<float>(i) / 22050.0f;
     float e = std::max(0.0f, 1.0f - t / 0.3f);
-    float s = std::sin(t * hz * 6.2831855f) * 6000.0f * e;
-    s = std::clamp(s, -32768.0f, 32767.0f);
-    put_u16le(b, static_cast<std::uint16_t>(static_cast<std::int16_t>(s)));
+    samples[i] = std::sin(t * hz * kTau) * 6000.0f * e / 32000.0f;
   }
-  return b;
+  return enc::wav(22050, samples);
 }
 
 void warn(const std::string& line) {
@@ -371,6 +355,10 @@ class Out {
 
 // ---------------------------------------------------------------------------
 
+// Written by hand: the free set's FLC writer codes runs and line deltas and
+// ends a view with its first frame, where the placeholder sprites keep to
+// literal packets and end a view with its last frame, so that the readers
+// are tried on both ways of writing the format.
 Bytes flc(std::uint32_t width, std::uint32_t height, std::uint32_t views, std::uint32_t frames_per_view,
           std::uint32_t left, std::uint32_t top, std::uint16_t mask, const Palette& palette,
           const SpritePixel& pixel) {
@@ -425,31 +413,18 @@ Bytes flc(std::uint32_t width, std::uint32_t height, std::uint32_t views, std::u
 }
 
 Bytes pcx8(std::uint32_t width, std::uint32_t height, const Palette& palette, const PicturePixel& pixel) {
-  const std::uint32_t per_line = width + (width % 2);
-  Bytes b(128, 0);
-  b[0] = 0x0A;
-  b[1] = 5;
-  b[2] = 1;
-  b[3] = 8;
-  store_u16le(b, 8, width - 1);
-  store_u16le(b, 10, height - 1);
-  b[65] = 1;
-  store_u16le(b, 66, per_line);
-
-  std::vector<std::uint8_t> line(per_line, 0);
-  for (std::uint32_t y = 0; y < height; ++y) {
-    for (std::uint32_t x = 0; x < width; ++x) line[x] = pixel(x, y);
-    for (std::uint32_t x = 0; x < per_line;) {
-      const std::uint8_t v = line[x];
-      std::uint32_t n = 1;
-      while (n < 63 && x + n < per_line && line[x + n] == v) ++n;
-      if (n > 1 || v >= 0xC0) b.push_back(static_cast<std::uint8_t>(0xC0 + n));
-      b.push_back(v);
-      x += n;
-    }
-  }
-  b.push_back(0x0C);
-  b.insert(b.end(), palette.begin(), palette.end());
+  bk_core::assets::Indexed picture;
+  picture.width = width;
+  picture.height = height;
+  picture.palette = palette;
+  picture.pixels.reserve(std::size_t{width} * height);
+  for (std::uint32_t y = 0; y < height; ++y)
+    for (std::uint32_t x = 0; x < width; ++x) picture.pixels.push_back(pixel(x, y));
+  Bytes b = bk_core::assets::encode_pcx(picture);
+  // The placeholder pictures leave the resolution and the palette
+  // information at 0, where the library's writer puts 72 dpi and 1: readers
+  // ignore both, and the files keep the bytes they have always had.
+  for (std::size_t at : {12, 14, 68}) store_u16le(b, at, 0);
   return b;
 }
 

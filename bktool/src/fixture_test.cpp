@@ -226,15 +226,19 @@ TEST_F(Fixture, Sounds) {
     EXPECT_EQ(hex(w.substr(0, 44)),
               "52 49 46 46 D2 33 00 00 57 41 56 45 66 6D 74 20 10 00 00 00 01 00 01 00 22 56 00 00 44 AC 00 00 "
               "02 00 10 00 64 61 74 61 AE 33 00 00");
-    // The single-precision tone stays within one step of the exact one.
-    int worst = 0;
+    // The single-precision tone stays within one step of the exact one, and
+    // each sample is that tone cut toward zero.
+    int worst = 0, off = 0;
     for (int i = 0; i < 6615; ++i) {
       double t = i / 22050.0, e = std::max(0.0, 1.0 - t / 0.3);
       double exact = std::sin(t * hz * 2 * std::numbers::pi) * 6000 * e;
       auto got = static_cast<std::int16_t>(le16(w, 44 + 2 * static_cast<std::size_t>(i)));
       worst = std::max(worst, static_cast<int>(std::abs(got - std::trunc(exact))));
+      const float tf = static_cast<float>(i) / 22050.0f, ef = std::max(0.0f, 1.0f - tf / 0.3f);
+      off += got != static_cast<std::int16_t>(std::sin(tf * static_cast<float>(hz) * (2.0f * std::numbers::pi_v<float>)) * 6000.0f * ef);
     }
     EXPECT_LE(worst, 1) << name;
+    EXPECT_EQ(off, 0) << name;
   }
   const std::string w = file("Sounds/Applause.wav");
   EXPECT_EQ(le16(w, 44), 0u);

@@ -6,6 +6,7 @@
 #include "commands.h"
 #include "files/fsutil.h"
 #include "freeset/ui/icon.h"
+#include "input_limits.h"
 #include "main.h"
 
 namespace bktool {
@@ -24,7 +25,8 @@ void cmd_icon(const Args& args) {
     // Wider than the PNG reader takes would make a file that the tool (and
     // the game) cannot read back.
     std::optional<bk_core::assets::Rgba> picture;
-    if (size <= bk_core::png::kMaxSide) picture = bk_core::freeset::icon::try_app_icon(static_cast<std::size_t>(size));
+    if (size <= bk_core::limits::kMaxSide)
+      picture = bk_core::freeset::icon::try_app_icon(static_cast<std::size_t>(size));
     if (!picture) fail(fmt::format("icon size {} is too large to draw", size));
     auto bytes = bk_core::png::encode_png(*picture);
     if (!bytes || !bk_core::fsutil::imp::write(path, *bytes)) fail(fmt::format("cannot write {}", path));

@@ -11,19 +11,18 @@
 
 #include <fmt/format.h>
 
-#include "codecs/bmp.h"
-#include "commands.h"
-#include "freeset/mod.h"
-#include "files/fsutil.h"
-#include "kit_text.h"
-#include "overlay/packs.h"
-#include "codecs/pcx.h"
+#include "codecs/picture_formats.h"
 #include "codecs/png.h"
 #include "codecs/scale.h"
 #include "codecs/sprites.h"
-#include "text.h"
-#include "codecs/tga.h"
+#include "commands.h"
+#include "files/fsutil.h"
+#include "freeset/mod.h"
+#include "input_limits.h"
+#include "kit_text.h"
+#include "overlay/packs.h"
 #include "overlay/vfs.h"
+#include "text.h"
 
 namespace bktool::kit {
 
@@ -38,20 +37,13 @@ using bk_core::freeset::Expected;
 
 namespace {
 
-// The largest side the PNG reader takes: a bigger reference could never be
-// opened again.
-constexpr std::uint64_t kMaxSide = bk_core::png::kMaxSide;
-
-bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-bool ends_with(std::string_view s, std::string_view p) { return s.size() >= p.size() && s.substr(s.size() - p.size()) == p; }
-
 std::string lower(std::string_view s) { return bk_core::text::to_lower(s); }
 
-// A classic picture by the ending of its lower-cased key: TGA, BMP, else PCX.
-Result<Rgba> decode_classic(ByteSpan bytes, std::string_view lower_key) {
-  if (ends_with(lower_key, ".tga")) return bk_core::assets::decode_tga(bytes);
-  if (ends_with(lower_key, ".bmp")) return bk_core::assets::decode_bmp(bytes);
-  return bk_core::assets::decode_pcx(bytes);
+// The format of a classic file by the ending of its lower-cased key, or
+// nothing for a file of any other kind.
+const bk_core::pictures::Format* classic_format(std::string_view lower_key) {
+  const auto* format = bk_core::pictures::by_name(lower_key);
+  return format && format->classic ? format : nullptr;
 }
 
 // The path of a file below a folder relative to it ("/"-joined, bytes as
@@ -89,16 +81,15 @@ std::optional<std::string> read_text(const fs::path& p) {
   return s;
 }
 
-// A licence text is some kilobytes; a larger file is judged by its first
-// megabyte and never read whole. Empty when the file cannot be read or its
-// start is not UTF-8 text.
+// The licence text, from the head of the file that limits::kLicenceHead
+// allows; empty when the file cannot be read or its start is not UTF-8 text.
 std::string licence_text(const fs::path& p) {
-  constexpr std::uint64_t kLimit = std::uint64_t{1} << 20;
-  auto b = bk_core::fsutil::imp::read_head(p, kLimit);
+  using bk_core::limits::kLicenceHead;
+  auto b = bk_core::fsutil::imp::read_head(p, kLicenceHead);
   if (!b) return {};
   std::string s(b->begin(), b->end());
   // The cut may fall inside a character: its bytes go.
-  if (s.size() == kLimit)
+  if (s.size() == kLicenceHead)
     if (std::size_t bad = bk_core::text::first_invalid_utf8(s); bad + 4 > s.size()) s.resize(bad);
   if (!bk_core::text::is_utf8(s)) return {};
   return s;
@@ -129,16 +120,16 @@ std::optional<Original> original(const fs::path& path, std::string_view key) {
       f && (f->kind == Expected::Kind::Alpha || f->kind == Expected::Kind::Palette))
     return std::nullopt;
   std::string lk = lower(key);
-  if (starts_with(lk, "bodies/") || starts_with(lk, "heads/")) return std::nullopt;
-  if (ends_with(lk, ".flc")) {
+  if (lk.starts_with("bodies/") || lk.starts_with("heads/")) return std::nullopt;
+  if (const auto* format = classic_format(lk); format && format->animation) {
     // Only a regular file: the loader would block on a FIFO and read a
     // device to its (missing) end.
     if (!bk_core::vfs::read_override(path) && !is_regular(path)) return std::nullopt;
-    auto sprite = bk_core::sprites::load_sprite(path, ends_with(lk, "shadow.flc"), std::nullopt);
+    auto sprite = bk_core::sprites::load_sprite(path, lk.ends_with("shadow.flc"), std::nullopt);
     if (!sprite) return std::nullopt;
     return Original{Original::Sprite{bk_core::hires::Grid::of(*sprite)}};
   }
-  if (starts_with(lk, "flics/")) return std::nullopt;
+  if (lk.starts_with("flics/")) return std::nullopt;
   auto bytes = bk_core::vfs::read_override(path);
   if (!bytes) bytes = bk_core::fsutil::imp::read_regular(path);
   if (!bytes) return std::nullopt;
@@ -184,8 +175,9 @@ std::optional<std::optional<Classic>> from_free_set(const std::string& candidate
 }
 
 std::optional<Classic> find_classic(const std::string& base, const std::optional<fs::path>& game) {
-  for (std::string_view ext : {".flc", ".pcx", ".tga", ".bmp", ".png"}) {
-    std::string candidate = base + std::string(ext);
+  for (const bk_core::pictures::Format& format : bk_core::pictures::all()) {
+    if (format.extension.empty()) continue;
+    std::string candidate = base + std::string(format.extension);
     if (game) {
       fs::path p = bk_core::fsutil::resolve(*game, candidate);
       if (bk_core::fsutil::imp::exists(p)) {
@@ -225,7 +217,7 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
   if (bytes->size() < 26 || (*bytes)[25] != 6)
     r.warnings.push_back(
         fmt::format("{}: not RGBA (the game reads it, but RGBA with an alpha channel is recommended)", key));
-  if ((starts_with(lrel, "bodies/") || starts_with(lrel, "heads/")) && scale > 1)
+  if ((lrel.starts_with("bodies/") || lrel.starts_with("heads/")) && scale > 1)
     return r.errors.push_back(fmt::format(
         "{}: pictures under Bodies/ and Heads/ are recoloured from their palette indices and cannot be in a "
         "high-resolution pack",
@@ -234,7 +226,7 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
   // The sheet's name; the same cut of the raw path names its file.
   auto sheet_of = [](const std::string& rel_path, std::string* palette, Role* role) {
     std::string stem = stem_of(rel_path);
-    if (ends_with(stem, ".mask")) {
+    if (stem.ends_with(".mask")) {
       if (role) *role = Role::Mask;
       return stem.substr(0, stem.size() - 5);
     }
@@ -343,8 +335,8 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
   for (const Listed& file : files) {
     const std::string& key = file.key;
     std::string lk = lower(key);
-    if (!starts_with(lk, "gfx/")) {
-      if (ends_with(lk, ".png")) {
+    if (!lk.starts_with("gfx/")) {
+      if (lk.ends_with(".png")) {
         auto b = bk_core::fsutil::imp::read_regular(file.path);
         if (b && is_reference(*b))
           r.errors.push_back(fmt::format(
@@ -355,14 +347,13 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
     ++r.files;
     std::string rel = key.substr(4);
     std::string lrel = lower(rel);
-    if (ends_with(lrel, ".guide.png")) {
+    if (lrel.ends_with(".guide.png")) {
       r.errors.push_back(fmt::format("{}: a guide layer from the starter kit: leave it out of the pack", key));
-    } else if (ends_with(lrel, ".json")) {
+    } else if (lrel.ends_with(".json")) {
       std::string sheet = lower("gfx/" + rel.substr(0, rel.rfind('.')) + ".png");
       if (!lower_keys.count(sheet)) r.warnings.push_back(fmt::format("{}: there is no sheet {} for it", key, sheet));
-    } else if (!ends_with(lrel, ".png")) {
-      if (scale > 1 && (ends_with(lrel, ".pcx") || ends_with(lrel, ".tga") || ends_with(lrel, ".bmp") ||
-                        ends_with(lrel, ".flc")))
+    } else if (!lrel.ends_with(".png")) {
+      if (scale > 1 && classic_format(lrel))
         r.errors.push_back(fmt::format(
             "{}: a pack with scale = {} takes its pictures and sprites as PNG only (this file would be ignored)", key,
             scale));
@@ -382,6 +373,7 @@ namespace {
 // suggested only where there is one.
 std::optional<std::string> too_big(const std::string& key, std::string_view what, std::uint64_t w, std::uint64_t h,
                                    std::uint32_t scale) {
+  using bk_core::limits::kMaxSide;
   if (w <= kMaxSide && h <= kMaxSide) return std::nullopt;
   return fmt::format("{}: {} would be {}x{}, more than the {} pixels a side a PNG may have here{}", key, what, w, h,
                      kMaxSide, scale > 1 ? " (try a smaller --scale)" : "");
@@ -464,9 +456,9 @@ std::vector<GameFile> game_files(const fs::path& game, const std::vector<std::st
   std::vector<GameFile> files;
   for (GameFile& f : listing(game)) {
     const std::string lk = lower(f.key);
-    if (!(ends_with(lk, ".pcx") || ends_with(lk, ".tga") || ends_with(lk, ".bmp") || ends_with(lk, ".flc"))) continue;
+    if (!classic_format(lk)) continue;
     const bool kept = prefixes.empty() || std::any_of(prefixes.begin(), prefixes.end(), [&](const std::string& pre) {
-                        return lk == pre || (starts_with(lk, pre) && lk.size() > pre.size() && lk[pre.size()] == '/');
+                        return lk == pre || (lk.starts_with(pre) && lk.size() > pre.size() && lk[pre.size()] == '/');
                       });
     if (kept) files.push_back(std::move(f));
   }
@@ -488,7 +480,9 @@ Result<bool> add_picture(Kit& kit, const GameFile& f, const Original::Picture& p
   const std::string lk = lower(f.key);
   auto bytes = bk_core::fsutil::imp::read_regular_or_error(f.path);
   if (!bytes) return err(fmt::format("{}: {}", f.key, bytes.error()));
-  auto decoded = decode_classic(*bytes, lk);
+  const auto* format = classic_format(lk);  // a still: the animations are sprites
+  if (!format) return false;
+  auto decoded = format->decode(*bytes);
   if (!decoded) return false;
   if (auto big = too_big(f.key, "the enlarged picture", std::uint64_t{decoded->width} * kit.scale,
                          std::uint64_t{decoded->height} * kit.scale, kit.scale))
@@ -498,7 +492,7 @@ Result<bool> add_picture(Kit& kit, const GameFile& f, const Original::Picture& p
       !w)
     return w.take_error();
   kit.checklist += fmt::format("{},{},{},{},{},,,,,,\n", csv_field("gfx/" + stem_of(f.key) + ".png"), csv_field(f.key),
-                               starts_with(lk, "data/textures/") ? "texture" : "picture",
+                               lk.starts_with("data/textures/") ? "texture" : "picture",
                                std::uint64_t{pic.width} * kit.scale, std::uint64_t{pic.height} * kit.scale);
   ++kit.pictures;
   return true;
@@ -508,7 +502,7 @@ Result<bool> add_picture(Kit& kit, const GameFile& f, const Original::Picture& p
 Status add_sprite(Kit& kit, const GameFile& f, const bk_core::hires::Grid& g) {
   const std::string lk = lower(f.key);
   const std::uint32_t scale = kit.scale;
-  auto sprite = bk_core::sprites::load_sprite(f.path, ends_with(lk, "shadow.flc"), std::nullopt);
+  auto sprite = bk_core::sprites::load_sprite(f.path, lk.ends_with("shadow.flc"), std::nullopt);
   if (!sprite) return err(fmt::format("{}: {}", f.key, sprite.error()));
   auto sheet = reference_sheet(*sprite, f.key, scale);
   if (!sheet) return sheet.take_error();
@@ -522,7 +516,7 @@ Status add_sprite(Kit& kit, const GameFile& f, const bk_core::hires::Grid& g) {
   if (auto w = write_png(kit.reference / (stem + ".guide.png"), guide(g, s), false); !w) return w;
   const std::int64_t cw = std::int64_t{g.cell_w} * s, ch = std::int64_t{g.cell_h} * s;
   kit.checklist += fmt::format("{},{},{},{},{},{},{},{},{},{},{}\n", csv_field("gfx/" + stem_of(f.key) + ".png"),
-                               csv_field(f.key), ends_with(lk, "shadow.flc") ? "shadow" : "sprite", g.cols * cw,
+                               csv_field(f.key), lk.ends_with("shadow.flc") ? "shadow" : "sprite", g.cols * cw,
                                g.rows * ch, cw, ch, g.cols, g.rows, g.anchor_x * s + s / 2, g.anchor_y * s + s / 2);
   ++kit.sprites;
   return {};
@@ -534,10 +528,10 @@ Status write_texts(const Kit& kit, const fs::path& out) {
   const std::pair<fs::path, std::string> texts[] = {
       {out / "CHECKLIST.csv", kit.checklist},
       {out / "README.md", kit_readme(kit.scale)},
-      {kit.reference / "DO-NOT-SHARE.txt", do_not_share()},
+      {kit.reference / "DO-NOT-SHARE.txt", std::string(kDoNotShare)},
       {out / "template" / "pack.toml", template_manifest(kit.scale)},
       {out / "template" / "README.md", template_readme(kit.scale)},
-      {out / "template" / "LICENSE", template_license()},
+      {out / "template" / "LICENSE", std::string(kTemplateLicense)},
   };
   for (const auto& [p, t] : texts)
     if (auto w = write(p, bytes(t)); !w) return w;

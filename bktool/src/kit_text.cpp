@@ -1,5 +1,5 @@
-// The fixed texts of the starter kit: its README, the do-not-share notice and
-// the pack template (manifest, README, licence placeholder).
+// The texts of the starter kit that name its scale: its README and the pack
+// template's manifest and README.
 #include "kit_text.h"
 
 #include <fmt/format.h>
@@ -68,13 +68,6 @@ std::string kit_readme(std::uint32_t s) {
       s, rules(s));
 }
 
-std::string do_not_share() {
-  return "The pictures in this folder are Quintara's art from your own copy of Larkspin, enlarged for reference.\n"
-         "They are for your eyes only while you draw: never upload them or put them (nor anything traced or painted "
-         "over them) in a pack, and delete them when you are done.\n"
-         "`bktool pack-check` refuses a pack that contains one.\n";
-}
-
 std::string template_manifest(std::uint32_t s) {
   return fmt::format(
       "[pack]\n"
@@ -87,14 +80,6 @@ std::string template_manifest(std::uint32_t s) {
       "description = \"Hand-drawn trees and flags.\"\n"
       "scale = {0}                       # your pictures are {0} times the original's size\n",
       s);
-}
-
-std::string template_license() {
-  return "REPLACE THIS FILE with the licence of your art.\n"
-         "\n"
-         "Packs in the community index must be under a free licence that lets anyone share them, for example\n"
-         "CC-BY-4.0, CC-BY-SA-4.0 or CC0-1.0. Paste its full text here and put its SPDX identifier in pack.toml\n"
-         "(`license = \"CC-BY-SA-4.0\"`).\n";
 }
 
 std::string template_readme(std::uint32_t s) {

@@ -44,9 +44,9 @@ TEST(KitText, FixedLines) {
             std::string::npos);
   EXPECT_NE(template_readme(2).find("* Every picture is exactly 2 times the original's size"), std::string::npos);
   EXPECT_NE(template_readme(2).find("## The rules"), std::string::npos);
-  EXPECT_EQ(lines(template_license())[0].rfind("REPLACE THIS FILE", 0), 0u);
-  EXPECT_EQ(lines(do_not_share()).size(), 3u);
-  for (const std::string& t : {kit_readme(1), template_readme(4), template_license()})
+  EXPECT_EQ(lines(std::string(kTemplateLicense))[0].rfind("REPLACE THIS FILE", 0), 0u);
+  EXPECT_EQ(lines(std::string(kDoNotShare)).size(), 3u);
+  for (const std::string& t : {kit_readme(1), template_readme(4), std::string(kTemplateLicense)})
     for (const std::string& l : lines(t)) EXPECT_LE(l.size(), 120u) << l;
 }
 

@@ -8,6 +8,7 @@
 
 #include "archive/unpack.h"
 #include "archive/unpack_util.h"
+#include "input_limits.h"
 
 namespace bk_core::unpack {
 namespace {
@@ -32,7 +33,7 @@ struct Input {
   const std::uint8_t* check_at;
   const std::uint8_t* data_end;  // in the tail: where the real bytes end
   bool in_tail = false;
-  std::uint8_t tail[kTailFrom + unpackutil::kPastEnd + kStepInput + 12] = {};
+  std::uint8_t tail[kTailFrom + limits::kPastEnd + kStepInput + 12] = {};
 
   // Gives the pointer to read from in place of `p`.
   const std::uint8_t* start(const std::uint8_t* p, const std::uint8_t* end) {
@@ -55,7 +56,7 @@ struct Input {
   // stream needs.
   bool follow(const std::uint8_t*& p) {
     p = to_tail(p);
-    return p <= data_end || static_cast<std::size_t>(p - data_end) <= unpackutil::kPastEnd;
+    return p <= data_end || static_cast<std::size_t>(p - data_end) <= limits::kPastEnd;
   }
 };
 

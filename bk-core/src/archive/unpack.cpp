@@ -11,6 +11,7 @@
 #include "archive/inflate64.h"
 #include "archive/ppmd8.h"
 #include "archive/unpack_util.h"
+#include "input_limits.h"
 
 namespace bk_core::unpack {
 
@@ -78,7 +79,7 @@ Result<Bytes> unppmd(ByteSpan data, std::uint64_t size) {
   try {
     auto model = std::make_unique<Ppmd8>();
     if (!model->alloc(static_cast<std::uint32_t>(mem_mb) << 20)) return err(unpackutil::no_memory("PPMd: "));
-    if (!model->start(data.data(), data.size(), 2, unpackutil::kPastEnd)) return err("PPMd: a bad start of the stream");
+    if (!model->start(data.data(), data.size(), 2, limits::kPastEnd)) return err("PPMd: a bad start of the stream");
     model->init(order, method);
     Bytes out;
     if (size == 0) return out;
@@ -110,7 +111,7 @@ Result<Bytes> unpack(std::uint16_t method, ByteSpan data, std::uint64_t size) {
       return Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(size));
     }
     case 8: {
-      r = raw_inflate(data, unpackutil::sat_add(size, 1024));
+      r = raw_inflate(data, unpackutil::sat_add(size, limits::kDeflateSlack));
       if (!r) return err("deflate: " + r.error());
       break;
     }

@@ -11,6 +11,7 @@
 #include "archive/inflate64.h"
 #include "archive/ppmd8.h"
 #include "archive/unpack_util.h"
+#include "input_limits.h"
 #include "files/zip.h"
 #include "testing/run.h"
 #include "testing/zip.h"
@@ -479,7 +480,7 @@ PpmdRun ppmd_run(const Bytes& d, std::uint64_t size) {
   bk_core::unpack::Ppmd8 m;
   unsigned w = bk_core::load_u16le(d.data());
   EXPECT_TRUE(m.alloc((((w >> 4) & 0xFF) + 1) << 20));
-  EXPECT_TRUE(m.start(d.data(), d.size(), 2, bk_core::unpackutil::kPastEnd));
+  EXPECT_TRUE(m.start(d.data(), d.size(), 2, bk_core::limits::kPastEnd));
   m.init((w & 15) + 1, w >> 12);
   while (r.out.size() < size) {
     int c = m.decode_symbol();

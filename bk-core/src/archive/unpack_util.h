@@ -1,5 +1,5 @@
-// Small pieces the archive decoders share beyond the output room: how far a
-// range-coded stream may read past its data, and the copy of an LZ match.
+// Small pieces the archive decoders share beyond the output room and the
+// limits: the copy of an LZ match.
 #pragma once
 
 #include <cstddef>
@@ -11,12 +11,6 @@
 namespace bk_core::unpackutil {
 
 using namespace room;
-
-// How many bytes past the end of its data a range-coded stream (LZMA, PPMd)
-// may read as zeros: the four of the first code word, which a stream of a
-// byte or two lacks. A complete stream needs no more; more means the data was
-// cut short, and decoding zeros from there could go on for gigabytes.
-constexpr std::uint64_t kPastEnd = 4;
 
 // How far past its end copy_match() may write.
 constexpr std::size_t kMatchSlack = 32;

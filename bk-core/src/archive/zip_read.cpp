@@ -4,6 +4,7 @@
 
 #include "archive/unpack.h"
 #include "archive/unpack_util.h"
+#include "input_limits.h"
 
 // Decompressing an entry: what the ZIP directory locates, the archive
 // decoders turn into bytes.
@@ -15,7 +16,8 @@ Result<Bytes> Zip::read_or_error(const std::string& name) const {
   const ZipEntry& e = entries.find(name)->second;
   if (e.method == 0) return Bytes(body->begin(), body->end());
   if (e.method == 8) {
-    std::uint64_t cap = unpackutil::sat_add(unpackutil::sat_mul(std::max<std::uint64_t>(e.size, 1), 2), 1024);
+    const std::uint64_t cap = unpackutil::sat_add(
+        unpackutil::sat_mul(std::max<std::uint64_t>(e.size, 1), limits::kZipDeflateFactor), limits::kDeflateSlack);
     auto r = unpack::raw_inflate(*body, cap);
     if (!r) return err("deflate: " + r.error());
     return r;

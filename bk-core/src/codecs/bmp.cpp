@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codecs/png.h"
+#include "input_limits.h"
 
 namespace bk_core::assets {
 
@@ -21,9 +22,9 @@ Result<Rgba> decode_bmp(ByteSpan bytes) {
   const unsigned bits = r.u16le();
   const std::uint32_t compression = r.u32le();
   if (compression != 0) return err("unsupported BMP");
-  if ((bits != 8 && bits != 24) || width < 1 || width > 16384) return err("unsupported BMP");
+  if ((bits != 8 && bits != 24) || width < 1 || width > limits::kMaxSide) return err("unsupported BMP");
   const std::int64_t rows = height < 0 ? -height : height;
-  if (rows < 1 || rows > 16384) return err("unsupported BMP");
+  if (rows < 1 || rows > limits::kMaxSide) return err("unsupported BMP");
 
   const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bits / 8) + 3) & ~std::uint64_t{3};
   if (bytes.size() < stride * static_cast<std::uint64_t>(rows) + data_at) return err("truncated BMP");

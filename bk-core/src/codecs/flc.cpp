@@ -6,14 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "input_limits.h"
+
 namespace bk_core::flc {
 namespace {
 
 constexpr std::uint16_t kFrameChunk = 0xF1FA;
-// Kept frames beyond this many pixels in all are refused rather than held:
-// a small file of empty frame chunks can otherwise ask for terabytes. Real
-// sprites stay far below it.
-constexpr std::uint64_t kMaxKeptPixels = std::uint64_t{1} << 28;
 
 // The working picture that every frame chunk updates. Without pixels (a
 // chunk whose drawing a later BLACK chunk of the same frame wipes out) the
@@ -195,7 +193,7 @@ Result<Flc> read_header(ByteSpan bytes, std::uint64_t& to_decode) {
   }
   to_decode = out.has_views ? std::uint64_t{views} * (per_view + 1) : frame_count;
   out.ms = magic == 0xAF12 ? speed : static_cast<std::uint32_t>(speed * 1000u) / 70;
-  if (w < 1 || w > 4096 || h < 1 || h > 4096) return err("bad dimensions");
+  if (w < 1 || w > limits::kMaxFlcSide || h < 1 || h > limits::kMaxFlcSide) return err("bad dimensions");
   out.width = w;
   out.height = h;
   return out;
@@ -336,7 +334,7 @@ Result<Flc> decode_flc(ByteSpan bytes) {
   if (!head) return head;
   Flc out = std::move(*head);
   const std::uint32_t w = out.width, h = out.height;
-  if (count_kept(bytes, out, to_decode) * w * h > kMaxKeptPixels) return err("animation too large");
+  if (count_kept(bytes, out, to_decode) * w * h > limits::kMaxKeptPixels) return err("animation too large");
 
   Work work;  // its picture taken on the first frame chunk, not on the header's word
   Reader walk(bytes);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "codecs/sprites.h"
+#include "input_limits.h"
 #include "text.h"
 
 #include <fmt/format.h>
@@ -368,8 +369,10 @@ Result<SheetJson> SheetJson::parse(std::string_view text) {
   if (std::size_t bad = bk_core::text::first_invalid_utf8(text); bad < text.size()) return err("invalid unicode code point" + r.where(bad));
   SheetJson out;
   if (auto f = r.document(out)) return err(f->text + r.where(f->at));
-  if ((out.views && !in(*out.views, 1, 256)) || (out.frames && !in(*out.frames, 1, 256)) ||
-      (out.frame && (!in(out.frame->first, 1, 2048) || !in(out.frame->second, 1, 2048))))
+  using limits::kMaxDescribedFrames, limits::kMaxDescribedSide, limits::kMaxDescribedViews;
+  if ((out.views && !in(*out.views, 1, kMaxDescribedViews)) ||
+      (out.frames && !in(*out.frames, 1, kMaxDescribedFrames)) ||
+      (out.frame && (!in(out.frame->first, 1, kMaxDescribedSide) || !in(out.frame->second, 1, kMaxDescribedSide))))
     return err("a size, view or frame count is 0 or too big");
   return out;
 }

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codecs/png.h"
+#include "input_limits.h"
 #include "writer.h"
 
 namespace bk_core::assets {
@@ -18,7 +19,7 @@ Result<Rgba> decode_pcx(ByteSpan bytes) {
   head.seek(66);
   const std::uint32_t bytes_per_line = head.u16le();
   const std::int64_t w1 = xmax - xmin, h1 = ymax - ymin;
-  if (w1 < 0 || w1 > 16383 || h1 < 0 || h1 > 16383) return err("bad dimensions");
+  if (w1 < 0 || w1 >= limits::kMaxSide || h1 < 0 || h1 >= limits::kMaxSide) return err("bad dimensions");
   const auto width = static_cast<std::uint32_t>(w1 + 1), height = static_cast<std::uint32_t>(h1 + 1);
   if (bytes[3] != 8) return err("unsupported PCX layout");
   const unsigned planes = bytes[65];

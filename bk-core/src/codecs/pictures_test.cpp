@@ -38,7 +38,7 @@ Result<Rgba> decode(const std::string& name, const Bytes& bytes) {
   EXPECT_EQ(a.ok(), b.ok());
   EXPECT_EQ(a.ok(), c.ok());
   auto d = bk_core::png::decode_png(bytes);
-  EXPECT_EQ(a.ok(), d.has_value());
+  EXPECT_EQ(a.ok(), d.ok());
   if (a && d) {
     EXPECT_EQ(a->pixels, d->pixels);
   }

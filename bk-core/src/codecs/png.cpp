@@ -1,5 +1,6 @@
 #include "codecs/png.h"
 
+#include <fmt/format.h>
 #include <webp/decode.h>
 #include <libdeflate.h>
 #include <zlib.h>
@@ -11,6 +12,7 @@
 #include <limits>
 
 #include "files/fsutil.h"
+#include "input_limits.h"
 #include "writer.h"
 
 namespace bk_core::png {
@@ -44,14 +46,14 @@ unsigned channels_of(std::uint8_t colour_type) {
 // Inflates a zlib stream, stopping once `need` bytes are out (later bytes are
 // never looked at). The buffer never exceeds what the compressed data could
 // expand to, so a small file cannot reserve a large picture's worth of memory.
-std::optional<Bytes> inflate_capped(ByteSpan in, std::uint64_t need) {
+Result<Bytes> inflate_capped(ByteSpan in, std::uint64_t need) {
   // Deflate expands at most 1032 to 1; anything beyond that cannot be produced.
   const std::uint64_t bound = std::uint64_t{in.size()} * 1032 + 64;
   const std::uint64_t cap = std::min(need, bound);
-  if (cap > std::numeric_limits<std::size_t>::max()) return std::nullopt;
+  if (cap > std::numeric_limits<std::size_t>::max()) return err("PNG image data too large");
   Bytes out(static_cast<std::size_t>(cap));
   z_stream zs{};
-  if (inflateInit(&zs) != Z_OK) return std::nullopt;
+  if (inflateInit(&zs) != Z_OK) return err("cannot start the PNG decompressor");
   std::uint64_t in_pos = 0, out_pos = 0;
   constexpr std::uint64_t kStep = 1u << 30;
   bool failed = false;
@@ -74,7 +76,8 @@ std::optional<Bytes> inflate_capped(ByteSpan in, std::uint64_t need) {
     }
   }
   inflateEnd(&zs);
-  if (failed || out_pos < need) return std::nullopt;
+  if (failed) return err("damaged PNG image data");
+  if (out_pos < need) return err("too little PNG image data");
   return out;
 }
 
@@ -136,11 +139,20 @@ bool unfilter(std::uint8_t* buf, std::size_t row, std::uint32_t height, std::siz
   return true;
 }
 
-std::optional<Raw> png_raw(ByteSpan bytes) {
-  if (!has_signature(bytes) || bytes.size() < 16) return std::nullopt;
+// Why an IHDR chunk is refused, or nothing.
+std::optional<std::string> refusal(const Reader& h, std::uint8_t depth, std::uint8_t colour, std::uint8_t interlace) {
+  if (!h.ok()) return "a PNG header cut short";
+  if (depth != 8 && depth != 16) return fmt::format("a PNG of {} bits per sample", depth);
+  if (depth == 16 && colour == 3) return "a 16-bit palette PNG";
+  if (interlace != 0) return "an interlaced PNG";
+  return std::nullopt;
+}
+
+Result<Raw> png_raw(ByteSpan bytes) {
+  if (!has_signature(bytes) || bytes.size() < 16) return err("not a PNG");
   Raw raw;
   Bytes idat;
-  bool refused = false;
+  std::optional<std::string> refused;
   const bool whole = walk_chunks(bytes, [&](std::string_view type, ByteSpan data) {
     if (type == "IHDR") {
       Reader h(data);
@@ -148,10 +160,7 @@ std::optional<Raw> png_raw(ByteSpan bytes) {
       const std::uint8_t depth = h.u8(), colour = h.u8();
       h.skip(2);  // compression and filter method: there is one of each
       const std::uint8_t interlace = h.u8();
-      if (!h.ok() || (depth != 8 && depth != 16) || (depth == 16 && colour == 3) || interlace != 0) {
-        refused = true;
-        return false;
-      }
+      if ((refused = refusal(h, depth, colour, interlace))) return false;
       raw.width = width;
       raw.height = height;
       raw.depth = depth;
@@ -167,17 +176,21 @@ std::optional<Raw> png_raw(ByteSpan bytes) {
     }
     return true;
   });
-  if (!whole || refused) return std::nullopt;
+  if (!whole) return err("a PNG chunk runs past the end of the file");
+  if (refused) return err(*refused);
+  if (raw.depth == 0) return err("a PNG without a header");
   raw.channels = channels_of(raw.colour_type);
-  if (raw.channels == 0 || raw.depth == 0) return std::nullopt;
-  if (raw.width < 1 || raw.width > kMaxSide || raw.height < 1 || raw.height > kMaxSide) return std::nullopt;
+  if (raw.channels == 0) return err(fmt::format("a PNG of colour type {}", raw.colour_type));
+  using limits::kMaxSide;
+  if (raw.width < 1 || raw.width > kMaxSide || raw.height < 1 || raw.height > kMaxSide)
+    return err(fmt::format("a PNG of {}x{} pixels (1 to {} a side are read)", raw.width, raw.height, kMaxSide));
   const std::size_t bpp = raw.depth / 8 * raw.channels;
   const std::size_t row = std::size_t{raw.width} * bpp;
   const std::uint64_t need = std::uint64_t{row + 1} * raw.height;
   auto data = inflate_capped(idat, need);
-  if (!data) return std::nullopt;
+  if (!data) return data.take_error();
   idat = Bytes();
-  if (!unfilter(data->data(), row, raw.height, bpp)) return std::nullopt;
+  if (!unfilter(data->data(), row, raw.height, bpp)) return err("a PNG row of an unknown filter type");
   data->resize(row * raw.height);
   raw.pixels = std::move(*data);
   return raw;
@@ -207,12 +220,13 @@ bool has_signature(ByteSpan bytes) {
 Result<assets::Rgba> decode_for_classic(ByteSpan bytes) {
   auto picture = decode_png(bytes);
   if (!picture) return err("unsupported PNG (8 bits per channel, not interlaced)");
-  return std::move(*picture);
+  return picture;
 }
 
-std::optional<assets::Rgba> decode_png(ByteSpan bytes) {
+Result<assets::Rgba> decode_png(ByteSpan bytes) {
   auto raw = png_raw(bytes);
-  if (!raw || raw->depth != 8) return std::nullopt;
+  if (!raw) return raw.take_error();
+  if (raw->depth != 8) return err("a 16-bit PNG");
   const std::size_t n = std::size_t{raw->width} * raw->height;
   assets::Rgba out;
   out.width = raw->width;
@@ -258,18 +272,19 @@ std::optional<assets::Rgba> decode_png(ByteSpan bytes) {
         used_max = std::max(used_max, k);
         std::memcpy(d + 4 * i, lut[k].data(), 4);
       }
-      if (used_max >= entries) return std::nullopt;
+      if (used_max >= entries) return err("a PNG pixel of a colour past its palette");
       break;
     }
     default:
-      return std::nullopt;
+      return err(fmt::format("a PNG of colour type {}", raw->colour_type));
   }
   return out;
 }
 
-std::optional<assets::Indexed> decode_png_indexed(ByteSpan bytes) {
+Result<assets::Indexed> decode_png_indexed(ByteSpan bytes) {
   auto raw = png_raw(bytes);
-  if (!raw || raw->colour_type != 3 || raw->depth != 8) return std::nullopt;
+  if (!raw) return raw.take_error();
+  if (raw->colour_type != 3 || raw->depth != 8) return err("not an 8-bit palette PNG");
   assets::Indexed out;
   out.width = raw->width;
   out.height = raw->height;
@@ -279,12 +294,13 @@ std::optional<assets::Indexed> decode_png_indexed(ByteSpan bytes) {
   return out;
 }
 
-std::optional<Bytes> encode_png(const assets::Rgba& picture) {
+Result<Bytes> encode_png(const assets::Rgba& picture) {
   const std::uint64_t w = picture.width, h = picture.height;
-  if (w == 0 || h == 0 || picture.pixels.size() < 4 * w * h) return std::nullopt;
+  if (w == 0 || h == 0) return err("empty picture");
+  if (picture.pixels.size() < 4 * w * h) return err("fewer pixels than the picture's size");
   const std::uint64_t row = 4 * w;
   const std::uint64_t raw_size = (row + 1) * h;
-  if (raw_size > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
+  if (raw_size > std::numeric_limits<std::size_t>::max() / 2) return err("picture too large for a PNG");
   Bytes raw(static_cast<std::size_t>(raw_size));
   for (std::uint64_t y = 0; y < h; ++y) {
     std::uint8_t* d = raw.data() + y * (row + 1);
@@ -295,13 +311,13 @@ std::optional<Bytes> encode_png(const assets::Rgba& picture) {
   // twice zlib's speed for sizes within a few per cent.
   std::unique_ptr<libdeflate_compressor, decltype(&libdeflate_free_compressor)> deflater(
       libdeflate_alloc_compressor(6), &libdeflate_free_compressor);
-  if (!deflater) return std::nullopt;
+  if (!deflater) return err("not enough memory to compress the picture");
   Bytes packed(libdeflate_zlib_compress_bound(deflater.get(), raw.size()));
   const std::size_t packed_size =
       libdeflate_zlib_compress(deflater.get(), raw.data(), raw.size(), packed.data(), packed.size());
-  if (packed_size == 0) return std::nullopt;
+  if (packed_size == 0) return err("cannot compress the picture");
   raw = Bytes();
-  if (packed_size > 0x7FFFFFFFu) return std::nullopt;  // one IDAT chunk cannot hold it
+  if (packed_size > 0x7FFFFFFFu) return err("picture too large for a PNG");  // one IDAT chunk cannot hold it
   packed.resize(packed_size);
 
   Bytes out(std::begin(kSignature), std::end(kSignature));
@@ -317,26 +333,33 @@ std::optional<Bytes> encode_png(const assets::Rgba& picture) {
   return out;
 }
 
-bool write_png(const std::filesystem::path& path, const assets::Rgba& picture) {
+Status write_png(const std::filesystem::path& path, const assets::Rgba& picture) {
   auto bytes = encode_png(picture);
-  return bytes && fsutil::imp::write(path, *bytes);
+  if (!bytes) return bytes.take_error();
+  if (auto w = fsutil::imp::write_or_error(path, *bytes); !w)
+    return err(fmt::format("cannot write {}: {}", path.string(), w.error()));
+  return {};
 }
 
-std::optional<assets::Rgba> decode_image(ByteSpan bytes) {
-  if (bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 && std::memcmp(bytes.data() + 8, "WEBP", 4) == 0) {
-    WebPBitstreamFeatures f;
-    if (WebPGetFeatures(bytes.data(), bytes.size(), &f) != VP8_STATUS_OK) return std::nullopt;
-    if (f.width <= 0 || f.height <= 0) return std::nullopt;
-    const std::uint64_t n = std::uint64_t(f.width) * std::uint64_t(f.height);
-    if (n * 4 > std::numeric_limits<std::size_t>::max() / 2) return std::nullopt;
-    assets::Rgba out = assets::Rgba::make(static_cast<std::uint32_t>(f.width), static_cast<std::uint32_t>(f.height));
-    // Without alpha the decoder fills the fourth byte with 255, which is what
-    // widening RGB to RGBA would give.
-    if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), out.pixels.data(), out.pixels.size(), f.width * 4))
-      return std::nullopt;
-    return out;
-  }
-  return decode_png(bytes);
+bool is_webp(ByteSpan bytes) {
+  return bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+         std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
 }
+
+Result<assets::Rgba> decode_webp(ByteSpan bytes) {
+  WebPBitstreamFeatures f;
+  if (WebPGetFeatures(bytes.data(), bytes.size(), &f) != VP8_STATUS_OK || f.width <= 0 || f.height <= 0)
+    return err("a damaged WebP picture");
+  const std::uint64_t n = std::uint64_t(f.width) * std::uint64_t(f.height);
+  if (n * 4 > std::numeric_limits<std::size_t>::max() / 2) return err("a WebP picture too large for memory");
+  assets::Rgba out = assets::Rgba::make(static_cast<std::uint32_t>(f.width), static_cast<std::uint32_t>(f.height));
+  // Without alpha the decoder fills the fourth byte with 255, which is what
+  // widening RGB to RGBA would give.
+  if (!WebPDecodeRGBAInto(bytes.data(), bytes.size(), out.pixels.data(), out.pixels.size(), f.width * 4))
+    return err("a damaged WebP picture");
+  return out;
+}
+
+Result<assets::Rgba> decode_image(ByteSpan bytes) { return is_webp(bytes) ? decode_webp(bytes) : decode_png(bytes); }
 
 }  // namespace bk_core::png

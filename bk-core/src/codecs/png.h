@@ -2,8 +2,8 @@
 //
 // The readers take the subset of PNG that game pictures and packs use (8-bit,
 // not interlaced, colour types 0, 2, 3, 4 and 6, 1 to 16384 pixels each way)
-// and answer with a picture or with nothing: callers word their own messages.
-// CRCs are written but never checked on reading.
+// and answer with a picture or with why they refuse it; the commands word
+// their own messages. CRCs are written but never checked on reading.
 #pragma once
 
 #include <filesystem>
@@ -16,26 +16,30 @@
 
 namespace bk_core::png {
 
-// The widest and tallest picture the readers take.
-inline constexpr std::uint32_t kMaxSide = 16384;
-
-// The 8-bit picture as RGBA; nothing for anything refused or damaged.
-std::optional<assets::Rgba> decode_png(ByteSpan bytes);
+// The 8-bit picture as RGBA, or what refuses it or is damaged.
+Result<assets::Rgba> decode_png(ByteSpan bytes);
 
 // An 8-bit palette PNG as indices; the palette keeps its first 256 whole
 // entries, zero-padded; transparency is dropped.
-std::optional<assets::Indexed> decode_png_indexed(ByteSpan bytes);
+Result<assets::Indexed> decode_png_indexed(ByteSpan bytes);
 
-// The complete PNG file (8-bit RGBA, one IDAT at zlib level 6), or nothing
-// when the picture is empty or its pixel buffer is short.
-std::optional<Bytes> encode_png(const assets::Rgba& picture);
+// The complete PNG file (8-bit RGBA, one IDAT at zlib level 6); "empty
+// picture" when the picture has no pixels, another reason when its pixel
+// buffer is short or it cannot be compressed.
+Result<Bytes> encode_png(const assets::Rgba& picture);
 
-// encode_png, then a whole-file write that creates missing parent folders.
-// False when the picture cannot be encoded or the file cannot be written.
-bool write_png(const std::filesystem::path& path, const assets::Rgba& picture);
+// encode_png, then a whole-file write that creates missing parent folders:
+// the encoder's reason, or "cannot write {}: {}" with the system's text.
+Status write_png(const std::filesystem::path& path, const assets::Rgba& picture);
 
-// WebP (RIFF/WEBP data) through libwebp, anything else through decode_png.
-std::optional<assets::Rgba> decode_image(ByteSpan bytes);
+// True for RIFF data of the WEBP form.
+bool is_webp(ByteSpan bytes);
+
+// A WebP picture through libwebp, as RGBA (opaque without an alpha channel).
+Result<assets::Rgba> decode_webp(ByteSpan bytes);
+
+// WebP (RIFF/WEBP data) through decode_webp, anything else through decode_png.
+Result<assets::Rgba> decode_image(ByteSpan bytes);
 
 // Appends one chunk: the data's length, the four-letter type, the data and
 // the CRC-32 over type and data.

@@ -9,6 +9,7 @@
 #include <random>
 #include <string>
 
+#include "files/fsutil.h"
 #include "testing/png.h"
 #include "testing/run.h"
 
@@ -262,6 +263,49 @@ TEST(PngReader, DecompressedLength) {
   add_chunk(cut, "IHDR", png_ihdr(20, 20, 8, 6));
   add_chunk(cut, "IDAT", Bytes(z.begin(), z.end() - 6));
   EXPECT_FALSE(png::decode_png(cut));
+}
+
+// Each refusal names its cause, for a caller that passes it on.
+TEST(PngReader, RefusalsSayWhy) {
+  const Bytes pixel = {0, 1, 2, 3, 4};  // one RGBA row with its filter byte
+  Bytes past_end = make_png(1, 1, 8, 6, pixel);
+  bk_core::store_u32be(past_end.data() + 8, 1000);  // IHDR's length
+  Bytes laced = png_signature(), headless = png_signature(), damaged = png_signature();
+  add_chunk(laced, "IHDR", png_ihdr(1, 1, 8, 6, 1));
+  add_chunk(headless, "IDAT", zlib_compress(pixel));
+  add_chunk(damaged, "IHDR", png_ihdr(1, 1, 8, 6));
+  add_chunk(damaged, "IDAT", {0x78, 0x9C, 0xFF, 0xFF, 0xFF});
+  const std::pair<Bytes, std::string> cases[] = {
+      {Bytes(20, 0), "not a PNG"},
+      {past_end, "a PNG chunk runs past the end of the file"},
+      {make_png(8, 1, 4, 0, {0, 0}), "a PNG of 4 bits per sample"},
+      {make_png(1, 1, 16, 3, {0, 0, 0}), "a 16-bit palette PNG"},
+      {laced, "an interlaced PNG"},
+      {headless, "a PNG without a header"},
+      {make_png(1, 1, 8, 5, {0, 0}), "a PNG of colour type 5"},
+      {make_png(16385, 1, 8, 0, Bytes(16386, 0)), "a PNG of 16385x1 pixels (1 to 16384 a side are read)"},
+      {damaged, "damaged PNG image data"},
+      {make_png(1, 1, 8, 6, {0, 1, 2, 3}), "too little PNG image data"},
+      {make_png(1, 1, 8, 6, {5, 1, 2, 3, 4}), "a PNG row of an unknown filter type"},
+      {make_png(1, 1, 16, 6, Bytes(9, 0)), "a 16-bit PNG"},
+      {make_png(1, 1, 8, 3, {0, 1}, Bytes(3, 0)), "a PNG pixel of a colour past its palette"},
+  };
+  for (const auto& [bytes, why] : cases) {
+    auto r = png::decode_png(bytes);
+    ASSERT_FALSE(r) << why;
+    EXPECT_EQ(r.error(), why);
+  }
+  EXPECT_EQ(png::decode_png_indexed(make_png(1, 1, 8, 6, pixel)).error(), "not an 8-bit palette PNG");
+
+  Rgba empty, short_buffer = Rgba::make(2, 2);
+  short_buffer.pixels.pop_back();
+  EXPECT_EQ(png::encode_png(empty).error(), "empty picture");
+  EXPECT_EQ(png::encode_png(short_buffer).error(), "fewer pixels than the picture's size");
+  bktool::testing::TempDir dir;
+  bk_core::fsutil::imp::write(dir / "file", Bytes{1});
+  auto w = png::write_png(dir / "file/x.png", Rgba::make(1, 1));
+  ASSERT_FALSE(w);
+  EXPECT_EQ(w.error(), "cannot write " + (dir / "file/x.png") + ": Not a directory");
 }
 
 TEST(PngReader, TransparencyAndPalettes) {

@@ -4,50 +4,15 @@
 #include <limits>
 #include <vector>
 
-#include "codecs/png.h"
+#include "codecs/picture_formats.h"
 
 namespace bk_core::hires {
 
 std::optional<std::pair<std::uint32_t, std::uint32_t>> picture_size(ByteSpan bytes) {
-  using Size = std::pair<std::uint32_t, std::uint32_t>;
-  if (bytes.size() < 8) return std::nullopt;
-  Reader r(bytes);
-  // Two numbers of a header at a fixed offset, or nothing when they are cut off.
-  auto pair_at = [&r](std::uint64_t offset, auto read) -> std::optional<Size> {
-    r.seek(offset);
-    const std::uint32_t first = read(r), second = read(r);
-    if (!r.ok()) return std::nullopt;
-    return Size{first, second};
-  };
-  auto u16le = [](Reader& in) -> std::uint32_t { return in.u16le(); };
-  auto u32le = [](Reader& in) { return in.u32le(); };
-  auto u32be = [](Reader& in) { return in.u32be(); };
-
-  if (png::has_signature(bytes)) return pair_at(16, u32be);  // IHDR width and height
-  if (bytes.size() < 12) return std::nullopt;
-  const ByteSpan magic = bytes.first(4);
-  if (std::memcmp(magic.data(), "RIFF", 4) == 0) {
-    if (std::memcmp(bytes.data() + 8, "WEBP", 4) != 0) return std::nullopt;
-    auto picture = png::decode_image(bytes);
-    if (!picture) return std::nullopt;
-    return Size{picture->width, picture->height};
-  }
-  if (bytes.size() >= 128 && magic[0] == 0x0A) {  // PCX: the picture's window
-    const auto low = pair_at(4, u16le), high = pair_at(8, u16le);
-    if (!low || !high || high->first < low->first || high->second < low->second) return std::nullopt;
-    return Size{high->first - low->first + 1, high->second - low->second + 1};
-  }
-  if (bytes.size() >= 26 && magic[0] == 'B' && magic[1] == 'M') {
-    // The magnitude in 64 bits: -2^31 has no 32-bit absolute value.
-    auto magnitude = [](std::uint32_t v) {
-      const std::int64_t s = static_cast<std::int32_t>(v);
-      return static_cast<std::uint32_t>(s < 0 ? -s : s);
-    };
-    const auto size = pair_at(18, u32le);
-    if (!size) return std::nullopt;
-    return Size{magnitude(size->first), magnitude(size->second)};
-  }
-  if (bytes.size() >= 18 && magic[1] == 0 && (magic[2] == 2 || magic[2] == 10)) return pair_at(12, u16le);  // TGA
+  // The first format whose header the bytes carry decides, even when its
+  // header is cut short of the size.
+  for (const pictures::Format& f : pictures::all())
+    if (f.sniff && f.sniff(bytes)) return f.size(bytes);
   return std::nullopt;
 }
 

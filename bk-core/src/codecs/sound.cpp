@@ -18,7 +18,7 @@ namespace bk_core {
 
 namespace {
 
-using assets::kMaxSoundBytes;
+using limits::kMaxSoundBytes;
 
 // libvorbisfile reports numbers only; these are its documented meanings.
 std::string vorbis_error(int code) {

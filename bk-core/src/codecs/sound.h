@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "input_limits.h"
 #include "reader.h"
 #include "result.h"
 
@@ -20,9 +21,7 @@ struct Pcm {
   std::uint16_t bits = 16;
 };
 
-// No decoder produces more sample bytes than this, so a small hostile file
-// cannot ask for gigabytes.
-inline constexpr std::uint64_t kMaxSoundBytes = std::uint64_t{1} << 30;
+// What a sound beyond limits::kMaxSoundBytes gives.
 inline constexpr const char* kSoundTooLarge = "sound decodes to more than 1 GiB of samples";
 // When the machine cannot hold even that much.
 inline constexpr const char* kSoundNoMemory = "not enough memory to decode the sound";

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "codecs/png.h"
+#include "input_limits.h"
 
 namespace bk_core::assets {
 namespace {
@@ -31,7 +32,7 @@ Result<Rgba> decode_tga(ByteSpan bytes) {
   const unsigned bits = r.u8();
   const unsigned descriptor = r.u8();
   if (map_type != 0 || (type != 2 && type != 10) || (bits != 24 && bits != 32)) return err("unsupported TGA");
-  if (w < 1 || w > 16384 || h < 1 || h > 16384) return err("bad dimensions");
+  if (w < 1 || w > limits::kMaxSide || h < 1 || h > limits::kMaxSide) return err("bad dimensions");
 
   const unsigned depth = bits / 8;
   const std::uint64_t n = std::uint64_t{w} * h;

@@ -14,7 +14,7 @@
 namespace bk_core::wav {
 
 using assets::Pcm;
-using assets::kMaxSoundBytes;
+using limits::kMaxSoundBytes;
 using assets::kSoundNoMemory;
 using assets::kSoundTooLarge;
 

@@ -125,13 +125,15 @@ std::uint32_t theme_of(std::string_view p) {
   return 0;
 }
 
-std::optional<Bytes> read(std::string_view path) {
+Result<Bytes> read(std::string_view path) {
   const Manifest& m = manifest();
   // Callers may pass any letter case.
   auto it = m.map.find(path_key(path));
-  if (it == m.map.end()) return std::nullopt;
-  if (it->second.kind == Source::Kind::Text) return read_text_file(it->second.index);
-  return read_entry(m, it->second.index);
+  if (it == m.map.end()) return err(fmt::format("{} is not in the free pack", path));
+  const std::size_t index = it->second.index;
+  auto bytes = it->second.kind == Source::Kind::Text ? read_text_file(index) : read_entry(m, index);
+  if (!bytes) return err(fmt::format("cannot make {}", path));
+  return std::move(*bytes);
 }
 
 Result<Written> write_all(const std::filesystem::path& dir) {

@@ -37,9 +37,11 @@ std::uint32_t name_seed(std::string_view text);
 // Course theme of a (lower-case) path: 0 parkland, 1 desert, 2 tropical, 3 links.
 std::uint32_t theme_of(std::string_view path);
 
-// The bytes of one file of the free pack (path in any letter case), or nothing
-// when the path is not in the pack or nothing can make the file.
-std::optional<Bytes> read(std::string_view path);
+// The bytes of one file of the free pack (path in any letter case), or why
+// there are none: "{} is not in the free pack", or "cannot make {}" when
+// nothing can make the file (a story or record name the texts do not know,
+// a picture its producer cannot draw).
+Result<Bytes> read(std::string_view path);
 
 struct Written {
   std::size_t files = 0;

@@ -71,7 +71,7 @@ TEST(FreeSet, ReadFixedFilesAndCase) {
   EXPECT_TRUE(std::equal(manu->begin(), manu->end(), second.begin(), second.end()));
   EXPECT_EQ(read("TEXT/TOP10.SVE"), read("text/top10.sve"));
   EXPECT_FALSE(read("Interface/TitleBASE.pcx"));  // a classic path, not a pack path
-  EXPECT_FALSE(read("text/nothing.txt"));
+  EXPECT_EQ(read("text/nothing.txt").error(), "text/nothing.txt is not in the free pack");
   EXPECT_FALSE(read(""));
 }
 

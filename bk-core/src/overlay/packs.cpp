@@ -8,6 +8,7 @@
 #include <toml++/toml.h>
 
 #include "data/data_toml.h"
+#include "input_limits.h"
 #include "text.h"
 
 namespace bk_core::packs {
@@ -52,10 +53,7 @@ std::string found(const toml::node& n) {
   }
 }
 
-// The TOML reader recurses once per part of a dotted key or table name and
-// has no limit of its own: some ten thousand parts overflow the stack. A
-// document with a key of more parts than this is refused before it is read.
-constexpr std::size_t kMaxKeyParts = 64;
+using limits::kMaxKeyParts;
 
 // Where the first key of too many dotted parts starts, if any. Strings and
 // comments are skipped as the reader would; runs of bare characters and

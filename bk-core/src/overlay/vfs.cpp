@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <mutex>
 
+#include "codecs/picture_formats.h"
 #include "files/fsutil.h"
 #include "text.h"
 
@@ -28,9 +29,6 @@ std::vector<std::string> components(const fs::path& p) {
   }
   return out;
 }
-
-bool ends_with(std::string_view s, std::string_view e) { return s.size() >= e.size() && s.substr(s.size() - e.size()) == e; }
-bool starts_with(std::string_view s, std::string_view e) { return s.substr(0, e.size()) == e; }
 
 std::uint8_t kind_in(const Vfs& v, const fs::path& path) {
   if (components(path) == components(v.root)) return 2;
@@ -104,12 +102,13 @@ std::optional<std::string> game_rel(const Vfs& v, const fs::path& path) {
 
 std::vector<std::string> candidates(const std::string& p) {
   std::vector<std::string> out{p};
-  std::size_t dot = p.rfind('.');
+  const std::size_t dot = p.rfind('.');
   if (dot == std::string::npos) return out;
-  std::string_view ext = std::string_view(p).substr(dot + 1);
-  if (ext == "pcx" || ext == "tga" || ext == "bmp")
-    out.push_back(p.substr(0, dot) + ".png");
-  else if (ext == "wav")
+  const std::string_view ext = std::string_view(p).substr(dot);
+  // A PNG stands in for a classic still picture, an Ogg stream for a WAV.
+  if (const auto* format = pictures::by_extension(ext); format && format->classic_still())
+    out.push_back(p.substr(0, dot) + std::string(pictures::png().extension));
+  else if (ext == ".wav")
     out.push_back(p.substr(0, dot) + ".ogg");
   return out;
 }
@@ -127,8 +126,10 @@ std::optional<Hit> find(const std::vector<Layer>& layers, const std::string& p) 
 }
 
 std::optional<LayerHit> layer_hit(const Layer& layer, const std::string& p) {
-  if (ends_with(p, ".flc")) {
-    std::string k = p.substr(0, p.size() - 4) + ".png";
+  const pictures::Format* format = pictures::by_name(p);
+  if (format && format->animation) {
+    // A sheet of the same name stands in for an animation.
+    std::string k = p.substr(0, p.size() - format->extension.size()) + std::string(pictures::png().extension);
     if (auto it = layer.hires_files.find(k); it != layer.hires_files.end()) return LayerHit{2, it->second};
     if (layer.files.empty()) return std::nullopt;
     if (auto it = layer.files.find(k); it != layer.files.end()) return LayerHit{2, it->second};
@@ -138,8 +139,8 @@ std::optional<LayerHit> layer_hit(const Layer& layer, const std::string& p) {
   auto cands = candidates(p);
   for (const auto& c : cands)
     if (auto it = layer.files.find(c); it != layer.files.end()) return LayerHit{0, it->second};
-  bool picture = ends_with(p, ".pcx") || ends_with(p, ".png") || ends_with(p, ".tga") || ends_with(p, ".bmp");
-  bool excluded = starts_with(p, "flics/") || starts_with(p, "bodies/") || starts_with(p, "heads/");
+  const bool picture = format != nullptr;  // a still: PCX, TGA, BMP or PNG
+  bool excluded = p.starts_with("flics/") || p.starts_with("bodies/") || p.starts_with("heads/");
   if (picture && !excluded)
     for (const auto& c : cands)
       if (auto it = layer.hires_files.find(c); it != layer.hires_files.end()) return LayerHit{1, it->second};

@@ -126,7 +126,8 @@ ArtMemo::Answer layer_answer(const Vfs& v, const std::string& p, const fs::path&
       auto bytes = read_source(v, *layer.source, hit->name);
       std::optional<Bytes> encoded;
       if (bytes && fits(v, p, path, i, *bytes, memo))
-        if (auto picture = png::decode_image(*bytes)) encoded = png::encode_png(hires::downscale(*picture, layer.scale));
+        if (auto picture = png::decode_image(*bytes))
+          encoded = png::encode_png(hires::downscale(*picture, layer.scale)).as_optional();
       if (encoded) {
         answer = {true, std::make_shared<const Bytes>(std::move(*encoded))};
         std::unique_lock c(SCALED.lock);

@@ -25,7 +25,7 @@ std::optional<Bytes> read_source(const Vfs& v, const Source& source, const std::
     return std::nullopt;
   }
   const auto& fs = std::get<FreeSet>(source.kind);
-  return fs.read ? fs.read(name) : freeset::read(name);
+  return fs.read ? fs.read(name) : freeset::read(name).as_optional();
 }
 
 std::optional<Bytes> read_override(const fs::path& path) {
@@ -105,7 +105,7 @@ Status mount(const fs::path& root, const std::vector<Pack>& packs, bool classic_
         if (!key.empty()) key += '/';
         key += low;
       }
-      bool hires = pack.scale > 1 && key.size() > 4 && key.compare(key.size() - 4, 4, ".png") == 0;
+      bool hires = pack.scale > 1 && key.size() > 4 && key.ends_with(".png");
       (hires ? layer.hires_files : layer.files).emplace(key, name);
     }
     v.layers.push_back(std::move(layer));

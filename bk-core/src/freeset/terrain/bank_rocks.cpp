@@ -137,7 +137,7 @@ std::optional<Bytes> bank_rocks(std::string_view lname, std::uint32_t w, std::ui
     rocks(c, p, 0.7f, 0.0f);
     if (t != 1) tufts(c, p);
   }
-  return png::encode_png(c.to_rgba_keyed(Rgb{255, 0, 255}, 0.5f));
+  return png::encode_png(c.to_rgba_keyed(Rgb{255, 0, 255}, 0.5f)).as_optional();
 }
 
 }  // namespace bk_core::freeset::tex

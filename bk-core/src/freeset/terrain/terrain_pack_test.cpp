@@ -53,7 +53,7 @@ const Bytes& file(const std::string& name) {
   const Entry* entry = nullptr;
   for (const auto& e : manifest().entries)
     if (e.name == name) entry = &e;
-  std::optional<Bytes> b = entry ? read(pack_path(*entry)) : std::nullopt;
+  std::optional<Bytes> b = entry ? read(pack_path(*entry)).as_optional() : std::nullopt;
   EXPECT_TRUE(b) << name;
   return made.emplace(name, b ? *b : Bytes{}).first->second;
 }

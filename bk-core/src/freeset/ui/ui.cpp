@@ -338,7 +338,7 @@ std::optional<Bytes> picture(const Entry& e, std::string_view lname) {
     const Canvas c = draw(lname, file, p->w, p->h, p->comps, p->full);
     const Rgb key = p->key.value_or(kMagenta);
     if (lname.starts_with("heads/")) return enc::pcx(c.to_rgba_keyed(key, 0.5f), key);
-    return png::encode_png(c.to_rgba_keyed(key, p->full ? 0.02f : 0.5f));
+    return png::encode_png(c.to_rgba_keyed(key, p->full ? 0.02f : 0.5f)).as_optional();
   } catch (const std::bad_alloc&) {
     return std::nullopt;  // more pixels than the machine holds
   }
@@ -351,7 +351,7 @@ std::optional<Bytes> alpha(const Entry& base) {
   const std::string path = util::lower(base.name);
   try {
     const Canvas c = draw(path, file_of(path), p->w, p->h, p->comps, p->full);
-    return png::encode_png(c.alpha_sheet());
+    return png::encode_png(c.alpha_sheet()).as_optional();
   } catch (const std::bad_alloc&) {
     return std::nullopt;
   }

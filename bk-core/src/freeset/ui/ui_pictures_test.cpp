@@ -248,7 +248,7 @@ void imagemagick_reads_the_same_pixels(const std::vector<Made>& made) {
       auto r = assets::decode_pcx(f.bytes);
       if (r) ours = std::move(*r);
     } else {
-      ours = png::decode_png(f.bytes);
+      ours = png::decode_png(f.bytes).as_optional();
     }
     ASSERT_TRUE(ours) << f.file;
     const fs::path theirs_path = raw / (fs::path(f.file).stem().string() + ".rgba");
