@@ -12,6 +12,14 @@ using S = std::vector<std::int16_t>;
 
 const AdpcmCoefs kStandard = ms_adpcm_coefs({});
 
+// A block, its channel count and the samples it decodes to.
+struct BlockCase {
+  const char* what;
+  Bytes block;
+  std::uint32_t channels;
+  S want;
+};
+
 // A Microsoft ADPCM header for one channel per entry, then the nibble bytes.
 Bytes ms_block(std::initializer_list<std::array<int, 4>> channels, const Bytes& nibbles) {
   Bytes b;
@@ -41,12 +49,7 @@ TEST(MsAdpcm, CoefficientSets) {
 }
 
 TEST(MsAdpcm, Blocks) {
-  struct Case {
-    const char* what;
-    Bytes block;
-    std::uint32_t channels;
-    S want;
-  } cases[] = {
+  const BlockCase cases[] = {
       {"header only: sample 2 first", ms_block({{0, 16, 100, 50}}, {}), 1, {50, 100}},
       {"too short", Bytes(6, 0), 1, {}},
       {"too short for two channels", Bytes(13, 0), 2, {}},
@@ -91,12 +94,7 @@ TEST(ImaAdpcm, Blocks) {
     b.push_back(0xEE);
     return b;
   };
-  struct Case {
-    const char* what;
-    Bytes block;
-    std::uint32_t channels;
-    S want;
-  } cases[] = {
+  const BlockCase cases[] = {
       {"too short", Bytes(3, 0), 1, {}},
       {"header only", header(-5, 0), 1, {-5}},
       {"no whole group", cat({header(1, 0), Bytes(3, 0)}), 1, {1}},

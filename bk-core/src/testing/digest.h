@@ -23,6 +23,8 @@
 #include <string>
 #include <string_view>
 
+#include "testing/sample.h"
+
 namespace bktool::testing {
 
 struct Digest {
@@ -100,6 +102,32 @@ struct ListCheck {
     } else if (it->second != sha256_hex(bytes) && ++wrong <= 20) {
       ADD_FAILURE() << path << " differs from testdata/freeset/digests.txt";
     }
+  }
+};
+
+// Checks the files of the free pack against the list in named groups, each
+// group sampled with its own step (sample.h): counts every file of a group,
+// makes and checks the sampled ones only, and expects the counts a test names.
+struct GroupCheck {
+  std::map<std::string, std::size_t> seen;
+  std::map<std::string, ListCheck> checks;
+
+  // `make` draws the file; it is called only for a file the sample takes.
+  template <typename Make>
+  void operator()(const std::string& group, std::size_t step, const std::string& path, const Make& make) {
+    if (!sampled(seen[group]++, step)) return;
+    const auto bytes = make();
+    if (!bytes)
+      ADD_FAILURE() << "cannot make " << path;
+    else
+      checks[group](path, *bytes);
+  }
+
+  // n files in the group, sample_size(n, step) of them checked, none wrong.
+  void expect(const std::string& group, std::size_t n, std::size_t step = 1) {
+    EXPECT_EQ(seen[group], n) << group;
+    EXPECT_EQ(checks[group].checked, sample_size(n, step)) << group;
+    EXPECT_EQ(checks[group].wrong, 0u) << group;
   }
 };
 

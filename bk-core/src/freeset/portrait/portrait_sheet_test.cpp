@@ -49,6 +49,14 @@ std::size_t runs(const paint::Canvas& k, bool columns) {
   return count;
 }
 
+// Lipstick on, and mouth v for mood M.
+template <int M>
+void lipstick_mouth(FaceLook& l, int v) {
+  l.has_lipstick = 1;
+  l.lipstick = {204.0f, 44.0f, 60.0f, 1.0f};
+  l.mouths[M] = static_cast<std::uint8_t>(v);
+}
+
 }  // namespace
 
 // Each of the 19 looks in each mood, for either sex, paints inside the cell of
@@ -139,27 +147,9 @@ TEST(PortraitSheets, EachFeatureStyleInTurn) {
       {"mouth_mood0", 3, [](FaceLook& l, int v) { l.mouths[0] = static_cast<std::uint8_t>(v); }, 0},
       {"mouth_mood1", 4, [](FaceLook& l, int v) { l.mouths[1] = static_cast<std::uint8_t>(v); }, 1},
       {"mouth_mood2", 3, [](FaceLook& l, int v) { l.mouths[2] = static_cast<std::uint8_t>(v); }, 2},
-      {"lipstick_mood0", 3,
-       [](FaceLook& l, int v) {
-         l.has_lipstick = 1;
-         l.lipstick = {204.0f, 44.0f, 60.0f, 1.0f};
-         l.mouths[0] = static_cast<std::uint8_t>(v);
-       },
-       0},
-      {"lipstick_mood1", 4,
-       [](FaceLook& l, int v) {
-         l.has_lipstick = 1;
-         l.lipstick = {204.0f, 44.0f, 60.0f, 1.0f};
-         l.mouths[1] = static_cast<std::uint8_t>(v);
-       },
-       1},
-      {"lipstick_mood2", 3,
-       [](FaceLook& l, int v) {
-         l.has_lipstick = 1;
-         l.lipstick = {204.0f, 44.0f, 60.0f, 1.0f};
-         l.mouths[2] = static_cast<std::uint8_t>(v);
-       },
-       2},
+      {"lipstick_mood0", 3, lipstick_mouth<0>, 0},
+      {"lipstick_mood1", 4, lipstick_mouth<1>, 1},
+      {"lipstick_mood2", 3, lipstick_mouth<2>, 2},
       {"teeth_smile", 4, [](FaceLook& l, int v) { l.teeth = static_cast<std::uint8_t>(v); l.mouths[0] = 0; }, 0},
       {"teeth_closed", 4, [](FaceLook& l, int v) { l.teeth = static_cast<std::uint8_t>(v); l.mouths[0] = 1; }, 0,
        closed_alike},

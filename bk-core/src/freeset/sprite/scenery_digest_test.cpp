@@ -12,16 +12,13 @@
 #include "freeset/manifest.h"
 #include "freeset/sprite/sprite.h"
 #include "testing/digest.h"
-#include "testing/sample.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
 
 namespace {
 
-using bktool::testing::ListCheck;
-using bktool::testing::sample_size;
-using bktool::testing::sampled;
+using bktool::testing::GroupCheck;
 
 // The folder group of a drawn scenery file; empty for people and shadows.
 std::string group_of(std::string_view p) {
@@ -43,23 +40,18 @@ std::string group_of(std::string_view p) {
 
 // Every fifth file of each group in the sanitised build.
 TEST(SceneryDigest, AsTheCommittedDigestsSay) {
-  std::map<std::string, ListCheck> checks;
-  std::map<std::string, std::size_t> seen;
+  GroupCheck check;
   for (const auto& e : manifest().entries) {
     const auto* a = std::get_if<Anim>(&e.item);
     if (!a) continue;
     const std::string l = util::lower(e.name);
     const std::string g = group_of(l);
-    if (g.empty() || !sampled(seen[g]++, 5)) continue;
-    checks[g](pack_path(e), *sprite::flc(l, *a));
+    if (!g.empty()) check(g, 5, pack_path(e), [&] { return sprite::flc(l, *a); });
   }
   const std::map<std::string, std::size_t> files = {
       {"animals", 35},    {"trees", 61},   {"water", 57},    {"buildings", 555},
       {"landmarks", 148}, {"bridges", 48}, {"flowers", 96},
   };
-  EXPECT_EQ(seen, files);
-  for (const auto& [group, n] : files) {
-    EXPECT_EQ(checks[group].checked, sample_size(n, 5)) << group;
-    EXPECT_EQ(checks[group].wrong, 0u) << group;
-  }
+  EXPECT_EQ(check.seen, files);
+  for (const auto& [group, n] : files) check.expect(group, n, 5);
 }

@@ -68,27 +68,28 @@ inline int count(const Ix& ix, int lo, int hi) {
   return n;
 }
 
-// First and last column of row y whose index lies in lo..hi.
+// First and last place of a line whose index lies in lo..hi.
 struct Stretch {
   int first = -1, last = -1;
 };
-inline Stretch row_run(const Ix& ix, std::uint32_t y, int lo, int hi) {
+// The line has n places; at(i) is the index at place i.
+template <typename At>
+Stretch run_along(std::uint32_t n, int lo, int hi, const At& at) {
   Stretch r;
-  for (std::uint32_t x = 0; x < ix.w; ++x)
-    if (in(ix.at(x, y), lo, hi)) {
-      if (r.first < 0) r.first = static_cast<int>(x);
-      r.last = static_cast<int>(x);
+  for (std::uint32_t i = 0; i < n; ++i)
+    if (in(at(i), lo, hi)) {
+      if (r.first < 0) r.first = static_cast<int>(i);
+      r.last = static_cast<int>(i);
     }
   return r;
 }
+// Columns of row y.
+inline Stretch row_run(const Ix& ix, std::uint32_t y, int lo, int hi) {
+  return run_along(ix.w, lo, hi, [&](std::uint32_t x) { return ix.at(x, y); });
+}
+// Rows of column x.
 inline Stretch col_run(const Ix& ix, std::uint32_t x, int lo, int hi) {
-  Stretch r;
-  for (std::uint32_t y = 0; y < ix.h; ++y)
-    if (in(ix.at(x, y), lo, hi)) {
-      if (r.first < 0) r.first = static_cast<int>(y);
-      r.last = static_cast<int>(y);
-    }
-  return r;
+  return run_along(ix.h, lo, hi, [&](std::uint32_t y) { return ix.at(x, y); });
 }
 
 // Bounding box of the drawn (non-transparent) pixels.

@@ -3,21 +3,18 @@
 // scripts/freeset-digests.sh): every build type must make the same bytes.
 #include <gtest/gtest.h>
 
-#include <map>
+#include <string>
 
 #include "freeset/manifest.h"
 #include "freeset/mod.h"
 #include "testing/digest.h"
-#include "testing/sample.h"
 
 using namespace bk_core;
 using namespace bk_core::freeset;
 
 namespace {
 
-using bktool::testing::ListCheck;
-using bktool::testing::sample_size;
-using bktool::testing::sampled;
+using bktool::testing::GroupCheck;
 
 bool terrain(const Entry& e) {
   return e.kind() == 'T' || e.kind() == 'G' || (e.kind() == 'P' && e.name == "cliffs01.pcx");
@@ -26,21 +23,15 @@ bool terrain(const Entry& e) {
 // Every overlay and the bank-rock sheet; every tile in a Release build, every
 // 32nd in the sanitised build.
 TEST(TerrainDeterminism, AsTheCommittedDigestsSay) {
-  std::map<char, ListCheck> checks;
-  std::size_t tiles = 0;
+  GroupCheck check;
   for (const auto& e : manifest().entries) {
     if (!terrain(e)) continue;
-    if (e.kind() == 'T' && !sampled(tiles++, 32)) continue;
     const std::string p = pack_path(e);
-    auto b = read(p);
-    ASSERT_TRUE(b) << p;
-    checks[e.kind()](p, *b);
+    check(std::string(1, e.kind()), e.kind() == 'T' ? 32 : 1, p, [&] { return read(p); });
   }
-  EXPECT_EQ(tiles, 2583u);
-  EXPECT_EQ(checks['T'].checked, sample_size(tiles, 32));
-  EXPECT_EQ(checks['G'].checked, 36u);
-  EXPECT_EQ(checks['P'].checked, 1u);
-  for (char k : {'T', 'G', 'P'}) EXPECT_EQ(checks[k].wrong, 0u) << k;
+  check.expect("T", 2583, 32);
+  check.expect("G", 36);
+  check.expect("P", 1);
 }
 
 }  // namespace
