@@ -47,7 +47,7 @@ TEST(PictureFormats, EachRowReadsItsOwnFiles) {
     const pictures::Format& f = pictures::all()[i];
     SCOPED_TRACE(std::string(f.name));
     const Bytes& file = files.by_name.at(std::string(f.name));
-    if (!f.extension.empty()) EXPECT_EQ(pictures::by_extension(f.extension), &f);
+    if (!f.extension.empty()) { EXPECT_EQ(pictures::by_extension(f.extension), &f); }
     auto decoded = f.decode(file);
     ASSERT_TRUE(decoded) << decoded.error();
     EXPECT_EQ(decoded->width, 5u);
@@ -58,7 +58,7 @@ TEST(PictureFormats, EachRowReadsItsOwnFiles) {
     EXPECT_EQ(f.size(file), (pictures::Size{5, 3}));
     // Headers are sniffed in table order: no row before this one may take it.
     for (std::size_t j = 0; j < i; ++j)
-      if (const auto& e = pictures::all()[j]; e.sniff) EXPECT_FALSE(e.sniff(file)) << e.name;
+      if (const auto& e = pictures::all()[j]; e.sniff) { EXPECT_FALSE(e.sniff(file)) << e.name; }
   }
 }
 

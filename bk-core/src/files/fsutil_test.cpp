@@ -87,7 +87,7 @@ TEST(FileLayer, WritesOnlyRegularFilesBelowAFolder) {
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5)) << c.name;
     EXPECT_EQ(r.ok() ? "" : r.error(), c.error) << c.name;
     EXPECT_EQ(imp::write(at, bytes("new")), c.error.empty()) << c.name;
-    if (r.ok()) EXPECT_EQ(slurp(at), "new") << c.name;
+    if (r.ok()) { EXPECT_EQ(slurp(at), "new") << c.name; }
     EXPECT_EQ(slurp(outside), "victim") << c.name;
     EXPECT_FALSE(fs::exists(outside.string() + ".new")) << c.name;
   }

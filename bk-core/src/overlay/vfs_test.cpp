@@ -508,7 +508,7 @@ TEST_F(Overlay, SpecialFilesInAFolderPack) {
       for (const char* name : {"gfx/hdpipe.pcx", "gfx/hdzero.pcx"}) {
         auto got = vfs::read_override(game() / name);
         EXPECT_EQ(got.has_value(), art) << name;
-        if (got) EXPECT_EQ(bk_core::png::decode_image(*got)->width, 64u) << name;
+        if (got) { EXPECT_EQ(bk_core::png::decode_image(*got)->width, 64u) << name; }
       }
     }
   }

@@ -86,7 +86,7 @@ TEST(Icon, MemoryBudget) {
   for (const Case& c : canvases) {
     auto canvas = paint::Canvas::try_make(c.w, c.h, c.budget);
     EXPECT_EQ(canvas.has_value(), c.made) << c.what;
-    if (canvas) EXPECT_EQ(canvas->px.size(), c.w * c.h) << c.what;
+    if (canvas) { EXPECT_EQ(canvas->px.size(), c.w * c.h) << c.what; }
   }
   const Case icons[] = {
       {"the whole peak", 100, 100, 100 * 100 * 20, true},
@@ -97,7 +97,7 @@ TEST(Icon, MemoryBudget) {
   for (const Case& c : icons) {
     auto r = icon::try_app_icon(c.w, c.budget);
     EXPECT_EQ(r.has_value(), c.made) << c.what;
-    if (r) EXPECT_EQ(r->width, c.w) << c.what;
+    if (r) { EXPECT_EQ(r->width, c.w) << c.what; }
   }
 }
 
