@@ -108,13 +108,9 @@ std::vector<fs::path> list_dir(const vfs::View& view, const fs::path& folder) {
     (void)is_dir;
     std::string n = text::to_lower(name);
     if (names.count(n)) continue;
-    std::size_t dot = n.rfind('.');
-    if (dot != std::string::npos) {
-      std::string stem = n.substr(0, dot), ext = n.substr(dot + 1);
-      if (ext == "png" && (names.count(stem + ".pcx") || names.count(stem + ".tga") || names.count(stem + ".bmp")))
-        continue;
-      if (ext == "ogg" && names.count(stem + ".wav")) continue;
-    }
+    const auto originals = vfs::originals(n);
+    if (std::any_of(originals.begin(), originals.end(), [&](const std::string& o) { return names.count(o) != 0; }))
+      continue;
     out.push_back(folder / name);
   }
   return out;

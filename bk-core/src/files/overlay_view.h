@@ -31,6 +31,10 @@ std::uint8_t virtual_kind(const std::filesystem::path& path);
 // The names (as stored) the overlay adds to a folder, each with a flag that
 // tells a folder.
 std::vector<std::pair<std::string, bool>> virtual_entries(const std::filesystem::path& folder);
+// The lower-case names of a folder's own files that a name the overlay adds
+// (lower case too) stands in for: the classic stills for a PNG, the WAV for
+// an Ogg stream. A folder lists such a name once, as its original.
+std::vector<std::string> originals(const std::string& name);
 // The path's components as text (invalid UTF-8 replaced) joined by "/": the
 // form in which the overlay compares paths.
 std::string rel_string(const std::filesystem::path& path);

@@ -113,6 +113,21 @@ std::vector<std::string> candidates(const std::string& p) {
   return out;
 }
 
+std::vector<std::string> originals(const std::string& name) {
+  std::vector<std::string> out;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos) return out;
+  const std::string_view ext = std::string_view(name).substr(dot);
+  const std::string stem = name.substr(0, dot);
+  if (ext == pictures::png().extension) {
+    for (const auto& format : pictures::all())
+      if (format.classic_still()) out.push_back(stem + std::string(format.extension));
+  } else if (ext == ".ogg") {
+    out.push_back(stem + ".wav");
+  }
+  return out;
+}
+
 std::optional<Hit> find(const std::vector<Layer>& layers, const std::string& p) {
   auto cands = candidates(p);
   for (auto l = layers.rbegin(); l != layers.rend(); ++l) {

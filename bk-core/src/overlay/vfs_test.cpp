@@ -133,20 +133,28 @@ TEST_F(Overlay, LayersAndAlternatives) {
 TEST_F(Overlay, ListingAndWalking) {
   TempDir pack;
   put(game() / "gfx/Tree.PCX", text("real"));
+  put(game() / "gfx/sky.tga", text("real"));
+  put(game() / "gfx/Walk.flc", text("real"));
   put(game() / "sfx/boom.wav", text("real"));
   put(pack.path() / "gfx/tree.png", text("hidden by the real PCX"));
+  put(pack.path() / "gfx/SKY.png", text("hidden by the real TGA"));
+  put(pack.path() / "gfx/walk.png", text("a sheet, listed beside its animation"));
   put(pack.path() / "gfx/new.png", text("listed"));
   put(pack.path() / "sfx/BOOM.OGG", text("hidden by the real WAV"));
   put(pack.path() / "extra/deep/file.txt", text("virtual folders"));
   ASSERT_TRUE(vfs::mount(game(), {{folder(pack.path()), 1, "pack", {}}}, false).ok());
   auto gfx = fsutil::list_dir(game() / "gfx");
-  ASSERT_EQ(gfx.size(), 2u);
-  EXPECT_EQ(gfx[0], game() / "gfx/Tree.PCX");
-  EXPECT_EQ(gfx[1], game() / "gfx/new.png");
+  // The folder's own files first (in the system's order), then what the pack adds.
+  ASSERT_EQ(gfx.size(), 5u);
+  std::sort(gfx.begin(), gfx.begin() + 3);
+  std::sort(gfx.begin() + 3, gfx.end());
+  EXPECT_EQ(gfx, (std::vector<std::filesystem::path>{game() / "gfx/Tree.PCX", game() / "gfx/Walk.flc", game() / "gfx/sky.tga",
+                                                     game() / "gfx/new.png", game() / "gfx/walk.png"}));
   EXPECT_EQ(fsutil::list_dir(game() / "sfx").size(), 1u);
   std::vector<std::string> walked;
   for (const auto& p : fsutil::walk(game())) walked.push_back(p.lexically_relative(game()).string());
-  EXPECT_EQ(walked, (std::vector<std::string>{"extra/deep/file.txt", "gfx/Tree.PCX", "gfx/new.png", "sfx/boom.wav"}));
+  EXPECT_EQ(walked, (std::vector<std::string>{"extra/deep/file.txt", "gfx/Tree.PCX", "gfx/Walk.flc", "gfx/new.png", "gfx/sky.tga",
+                                       "gfx/walk.png", "sfx/boom.wav"}));
   // The loose lookup finds overlay files too.
   // The overlay knows a path in any letter case: the direct path stands.
   EXPECT_EQ(fsutil::resolve(game(), "EXTRA/Deep/FILE.TXT"), game() / "EXTRA/Deep/FILE.TXT");
