@@ -25,10 +25,6 @@ Result<Bytes> Zip::read_or_error(const std::string& name) const {
   return unpack::unpack(e.method, *body, e.size);
 }
 
-std::optional<Bytes> Zip::read(const std::string& name) const {
-  auto r = read_or_error(name);
-  if (!r) return std::nullopt;
-  return std::move(*r);
-}
+std::optional<Bytes> Zip::read(const std::string& name) const { return read_or_error(name).as_optional(); }
 
 }  // namespace bk_core::zip

@@ -111,16 +111,10 @@ Result<Bytes> read_head(const fs::path& path, std::uint64_t limit) {
 }
 
 std::optional<Bytes> read_regular(const fs::path& path, std::uint64_t budget) {
-  auto r = read_regular_or_error(path, budget);
-  if (!r) return std::nullopt;
-  return std::move(*r);
+  return read_regular_or_error(path, budget).as_optional();
 }
 
-std::optional<Bytes> read(const fs::path& path) {
-  auto r = read_or_error(path);
-  if (!r) return std::nullopt;
-  return std::move(*r);
-}
+std::optional<Bytes> read(const fs::path& path) { return read_or_error(path).as_optional(); }
 
 namespace {
 
