@@ -3,8 +3,9 @@
 
 Short lists and rules in, one line per classic file out (with the component
 lines of every interface picture).  The output is committed as
-bk-core/src/freeset/manifest.txt and a test runs this program and compares the
-two byte for byte, so every change to the layout goes through here.
+bk-core/src/freeset/data/manifest.txt and a test runs this program and
+compares the two byte for byte, so every change to the layout goes through
+here.
 
 Usage: make_manifest.py [OUTPUT]   (standard output when no file is given)
 

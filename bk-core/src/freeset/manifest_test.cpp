@@ -9,6 +9,7 @@
 #include <set>
 #include <sstream>
 
+#include "freeset/ui/ui.h"
 #include "freeset/ui/widgets.h"
 #include "testing/run.h"
 #include "freeset/base/util.h"
@@ -251,7 +252,9 @@ TEST(Manifest, ComponentsInsideTheirPictureAndApart) {
     if (!p) continue;
     ++pictures;
     std::vector<ui::Stack> st(p->comps.size(), 0);
-    if (lower(e.name).find("infoscreens/") != std::string::npos) st = ui::stacks(p->comps);
+    const std::string path = lower(e.name);
+    if (ui::screen_of(path, path.substr(folder_of(path).size()), p->full) == ui::Screen::Stacked)
+      st = ui::stacks(p->comps);
     for (std::size_t i = 0; i < p->comps.size(); ++i) {
       const Comp& a = p->comps[i];
       if (!inside(a, p->w, p->h)) outside.push_back(where(e, a));

@@ -47,6 +47,8 @@ void view_turn(std::uint32_t view, bool eight, float& c, float& s);
 Cel cel_for(std::string_view path, const Anim& a);
 // Moves a context to another view.
 void set_view(Cel& cel, std::uint32_t view);
+// The name the word rules read: the path's file without its ".flc" endings.
+std::string_view stem_of(std::string_view path);
 // The name of the drawer that draws a path ("shadow" for shadow files).
 std::string_view drawer_of(std::string_view path);
 // What the shadow file of a path shows: nothing (overlays, flags and rings),

@@ -30,13 +30,6 @@ constexpr std::size_t kEvery = 3;
 using words::any;
 using words::has;
 
-std::string_view stem_of(std::string_view path) {
-  const auto slash = path.rfind('/');
-  std::string_view stem = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  while (stem.ends_with(".flc")) stem.remove_suffix(4);
-  return stem;
-}
-
 // The landmark drawer's recipe for a stem, in the order the drawer tries them.
 std::string_view landmark_recipe(std::string_view n) {
   if (any(n, {"pond", "koi", "hotspring", "tarpit", "oasis", "rock", "boulder", "skull", "stone", "gold"})) return "rock";
@@ -52,9 +45,9 @@ std::string_view landmark_recipe(std::string_view n) {
 
 // What is drawn for a path, as far as the exceptions below need to know.
 std::string_view recipe(std::string_view path) {
-  const std::string_view drawer = sprite::drawer_of(path), n = stem_of(path);
+  const std::string_view drawer = sprite::drawer_of(path), n = sprite::stem_of(path);
   if (drawer == "shadow")
-    return any(path, {"/male/", "/female/", "/celebs/", "/employee/", "/animals/"}) ? "figure shadow" : "shadow";
+    return sprite::shadow_kind(path) == sprite::ShadowKind::Figure ? "figure shadow" : "shadow";
   if (drawer == "landmark") return landmark_recipe(n);
   if (drawer == "building" || (drawer == "flowers" && any(n, {"gazebo", "topiary"})) ||
       (drawer == "flag" && has(n, "tv")))

@@ -75,13 +75,6 @@ void shadow(Ix& ix, const Cel& cel) {
     }
 }
 
-std::string_view stem_of(std::string_view path) {
-  const auto slash = path.rfind('/');
-  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
-  while (name.ends_with(".flc")) name.remove_suffix(4);
-  return name;
-}
-
 bool is_shadow(std::string_view path) { return path.size() >= 10 && path.ends_with("shadow.flc"); }
 
 }  // namespace
@@ -91,6 +84,13 @@ void view_turn(std::uint32_t view, bool eight, float& c, float& s) {
   const float theta = (135.0f - static_cast<float>(view) * step) * kDeg;
   c = std::cos(theta);
   s = std::sin(theta);
+}
+
+std::string_view stem_of(std::string_view path) {
+  const auto slash = path.rfind('/');
+  std::string_view name = slash == std::string_view::npos ? path : path.substr(slash + 1);
+  while (name.ends_with(".flc")) name.remove_suffix(4);
+  return name;
 }
 
 ShadowKind shadow_kind(std::string_view path) {
