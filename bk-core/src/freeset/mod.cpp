@@ -143,7 +143,7 @@ Result<Written> write_all(const std::filesystem::path& dir) {
   Written w{1, PACK_TOML.size()};
   for (const auto& path : manifest().files) {
     auto data = read(path);
-    if (!data) return err(fmt::format("cannot make {}", path));
+    if (!data) return data.take_error();
     const std::filesystem::path out = dir / path;
     if (!fsutil::imp::write(out, *data)) return err(fmt::format("cannot write {}", out.string()));
     w.files += 1;

@@ -58,8 +58,7 @@ void tache(Pen& pen, std::uint8_t style, std::uint8_t beard, Mood mood, const Co
       return d;
     });
   } else if (style == 3) {
-    pen.stroke(curve(-0.2f, 0.2f, b + 0.04f + 0.2f * k, -0.03f, 0.0f), Colour{hair[0] * 0.8f, hair[1] * 0.8f, hair[2] * 0.8f, hair[3]},
-               1.6f * pen.w);
+    pen.stroke(curve(-0.2f, 0.2f, b + 0.04f + 0.2f * k, -0.03f, 0.0f), mul(hair, 0.8f), 1.6f * pen.w);
   } else if (style == 4) {
     const float cy = (b - 0.06f) + 0.065f;
     mass([&](float x, float yy) {

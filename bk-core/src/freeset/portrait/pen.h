@@ -227,8 +227,7 @@ void Pen::shape_in(const Box& b, F&& shape, const Colour& line, const Colour& fi
         if (eb > kBlockReach) return S;
         if (eb <= -kBlockReach) return fill;
         const float t = clamp_nan_low(0.5f + e(static_cast<float>(i) + 0.5f, static_cast<float>(j) + 0.5f), 0.0f, 1.0f);
-        return Colour{fill[0] + t * (S[0] - fill[0]), fill[1] + t * (S[1] - fill[1]), fill[2] + t * (S[2] - fill[2]),
-                      fill[3] + t * (S[3] - fill[3])};
+        return paint::mix4(fill, S, t);
       });
 }
 

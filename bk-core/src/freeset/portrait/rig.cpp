@@ -102,8 +102,7 @@ const FaceLook& look_of(bool female, std::uint8_t idx) {
 Colours colours_of(const FaceLook& look) {
   Colours c;
   c.skin = SKIN_TONES[look.skin < SKIN_TONES.size() ? look.skin : 0];
-  const Colour k{c.skin[0] * 0.84000003f, c.skin[1] * 0.84000003f, c.skin[2] * 0.84000003f, c.skin[3]};
-  c.skin_shade = mix4(k, Colour{200.0f, 70.0f, 80.0f, 1.0f}, 0.1f);
+  c.skin_shade = mix4(mul(c.skin, 0.84000003f), Colour{200.0f, 70.0f, 80.0f, 1.0f}, 0.1f);
   c.hair_shade = mul(look.hair, 0.76f);
   return c;
 }

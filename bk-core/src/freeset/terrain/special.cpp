@@ -47,9 +47,7 @@ Texel wall_texel(std::uint32_t s, std::size_t column, std::size_t row) {
   const float W = (perlin(8, 8, s2, X, fm) + 0.5f * perlin(16, 16, s2 + 7919u, X, fm)) / 1.5f;
   const float v = W * 0.08f + tone;
   const Colour cc = shade(COURSE, v);
-  Colour c{0.0f, 0.0f, 0.0f, 1.0f};
-  for (int i = 0; i < 3; ++i) c[i] = MORTAR[i] + (cc[i] - MORTAR[i]) * k;
-  return Texel::of(c, 0.6f * k);
+  return Texel::of(paint::mix(MORTAR, cc, k), 0.6f * k);
 }
 
 paint::Canvas special_tile(std::string_view stem, const ThemePalette& p, std::uint32_t s) {

@@ -41,8 +41,7 @@ Colour shore_texel(const ThemePalette& p, std::uint32_t W, std::uint32_t v, floa
   const float u = texel_hash(X, Y, W ^ 0x4du);
   const Colour beach =
       shade(mix4(p[SAND], p[EARTH], clamp01(p.beach_earth)), 0.08f * (u - 0.5f) + 0.04f * fbm2(8, W ^ 0x21u, X, Y));
-  Colour wet = mix4(beach, p[EARTH], 0.3f);
-  for (int k = 0; k < 3; ++k) wet[k] = wet[k] * 0.82f;
+  const Colour wet = mul(mix4(beach, p[EARTH], 0.3f), 0.82f);
   const Colour ground = mix4(beach, wet, smoothstep(-0.6f, 0.12f, c));
   return mix4(w, ground, smoothstep(0.16f, 0.06f, c));
 }

@@ -285,7 +285,7 @@ Canvas draw_cut(std::string_view path, std::string_view file, Screen screen, Can
     case Screen::FaceSheetFemale: face::faces(c, file, screen == Screen::FaceSheetFemale); break;
     case Screen::Head:
     case Screen::HeadFemale: head_strip(c, file, screen == Screen::HeadFemale); break;
-    case Screen::People: return std::move(*people::sheet(file, c.w, c.h));
+    case Screen::People: people::drawer_of(file)(c); break;
     default: component_pass(c, screen, comps); break;
   }
   return c;

@@ -24,18 +24,9 @@ using namespace bk_core::freeset;
 
 namespace {
 
+using bktool::testing::Digest;
 using bktool::testing::ListCheck;
 using bktool::testing::Pins;
-
-// The icon sizes' digest, over each size's name and pixels.
-struct Digest {
-  std::uint64_t h = 0xcbf29ce484222325ull;
-  void add(std::string_view name, const Bytes& b) {
-    for (unsigned char c : name) h = (h ^ c) * 0x100000001b3ull;
-    for (std::uint8_t c : b) h = (h ^ c) * 0x100000001b3ull;
-    h = (h ^ 1u) * 0x100000001b3ull;
-  }
-};
 
 // The plain interface pictures come in two halves (by the parity of their
 // place in the manifest) so that a parallel test run can share them out.
@@ -82,8 +73,13 @@ TEST(UiDeterminism, Portraits) { expect_listed(Group::Portraits, 17); }
 TEST(UiDeterminism, Bodies) { expect_listed(Group::Bodies, 20); }
 
 TEST(UiDeterminism, Icon) {
+  // Each size's name and pixels, closed by a byte 1.
   Digest d;
-  for (std::size_t s : {0, 1, 2, 16, 32, 47, 48, 64, 72, 256, 1024}) d.add(std::to_string(s), icon::app_icon(s).pixels);
+  const std::uint8_t end[] = {1};
+  for (std::size_t s : {0, 1, 2, 16, 32, 47, 48, 64, 72, 256, 1024}) {
+    d.add(std::to_string(s), icon::app_icon(s).pixels);
+    d.add("", end);
+  }
   // Written by scripts/freeset-digests.sh, which rewrites every line between
   // the markers; a Debug or sanitiser build must agree.
   // BEGIN DIGESTS

@@ -89,20 +89,12 @@ void element_in_stack(Canvas& c, const Comp& comp, Stack stack) {
         const Colour S = shade(col, k);
         const float depth = -sd(px, py);
         if (depth < rw) {
-          const Colour dark = mul(col, 0.38f);
           const float t = clamp01(clamp01(depth / std::max(rw, 0.01f)) * 0.35f);
-          Colour o = dark;
-          for (int i = 0; i < 3; ++i) o[i] = dark[i] + (S[i] - dark[i]) * t;
-          o[3] = col[3];
-          return o;
+          return mix(mul(col, 0.38f), S, t);
         }
         if (depth < rw + 1.4f && style != 'w' && !middle) {
-          const Colour L = shade(S, 0.42f);
           const float t = clamp01(clamp01((py - y) / std::max(h, 1.0f)) * 0.6f);
-          Colour o = L;
-          for (int i = 0; i < 3; ++i) o[i] = L[i] + (S[i] - L[i]) * t;
-          o[3] = col[3];
-          return o;
+          return mix(shade(S, 0.42f), S, t);
         }
         return S;
       });
