@@ -18,6 +18,7 @@
 #include "freeset/terrain/recipes.h"
 #include "freeset/terrain/terrain.h"
 #include "freeset/ui/ui.h"
+#include "freeset/ui/widgets.h"
 
 using namespace bk_core::freeset;
 
@@ -130,13 +131,8 @@ TEST(ManifestRules, PicturesReachEverySpecialScreen) {
 
 TEST(ManifestRules, PiecesOfTheSpecialScreensLineUp) {
   // The six plates of the title menu, where the drawer puts them: each holds
-  // the centre of a component of its own (wider than 20), which places the
-  // plate's round button; a plate without one shows its button on its rim.
-  struct Plate {
-    float x, y, w, h;
-  };
-  const Plate plates[] = {{40, 25, 325, 120}, {415, 40, 360, 135}, {12, 395, 285, 100},
-                          {508, 380, 270, 95}, {285, 478, 285, 105}, {718, 528, 64, 64}};
+  // exactly one component that places the plate's round button; a plate
+  // without one shows its button on its rim.
   int titles = 0, sheets = 0;
   for (const auto& e : manifest().entries) {
     const std::string path = util::lower(e.name);
@@ -144,30 +140,19 @@ TEST(ManifestRules, PiecesOfTheSpecialScreensLineUp) {
     if (!p) continue;
     if (path == "interface/titleunsel.pcx" || path == "interface/titlemo.pcx") {
       ++titles;
-      for (const Plate& r : plates) {
-        int held = 0;
-        for (const Comp& k : p->comps) {
-          const float cx = k.x + k.w / 2.0f, cy = k.y + k.h / 2.0f;
-          held += k.w > 20.0f && r.x <= cx && cx < r.x + r.w && r.y <= cy && cy < r.y + r.h;
-        }
-        EXPECT_EQ(held, 1) << e.name << " plate at " << r.x << "," << r.y;
+      for (const ui::TitlePlate& plate : ui::title_plates()) {
+        const auto held = std::count_if(p->comps.begin(), p->comps.end(),
+                                        [&](const Comp& k) { return ui::places_button(plate.r, k); });
+        EXPECT_EQ(held, 1) << e.name << " plate at " << plate.r.x << "," << plate.r.y;
       }
     }
     if (has(path, {"terrainbuttons"})) {
-      // Every look of every grid button and tree button once, by the cells
-      // from which the drawer reads them.
+      // Every look of every grid button and tree button once, as the drawer
+      // reads them from the components.
       ++sheets;
       std::set<std::pair<std::uint32_t, std::uint32_t>> grid, trees;
-      for (const Comp& k : p->comps) {
-        if (k.w > 30.0f && k.x < 500.0f && k.y < 400.0f) {
-          const auto col = util::sat<std::uint32_t>((k.x + 4.0f) / 62.0f);
-          const auto row = util::sat<std::uint32_t>((k.y + 4.0f) / 54.0f);
-          grid.insert({col / 4 + 2 * row, col % 4});
-        } else if (k.w > 30.0f && k.x >= 500.0f) {
-          trees.insert({std::min(util::sat<std::uint32_t>(k.y / 150.0f), 2u),
-                        std::min(util::sat<std::uint32_t>((k.x - 500.0f) / 80.0f), 3u)});
-        }
-      }
+      for (const Comp& k : p->comps)
+        if (const auto cell = ui::terrain_cell(k)) (cell->tree ? trees : grid).insert({cell->item, cell->state});
       EXPECT_EQ(grid.size(), 56u) << e.name;
       EXPECT_EQ(trees.size(), 12u) << e.name;
     }

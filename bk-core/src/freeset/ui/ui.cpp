@@ -160,6 +160,22 @@ void build_panel(Canvas& c, std::span<const Comp> comps) {
   }
 }
 
+}  // namespace
+
+std::optional<TerrainCell> terrain_cell(const Comp& k) {
+  if (k.w > 30.0f && k.x < 500.0f && k.y < 400.0f) {
+    const std::uint32_t col = util::sat<std::uint32_t>((k.x + 4.0f) / 62.0f);
+    const std::uint32_t row = util::sat<std::uint32_t>((k.y + 4.0f) / 54.0f);
+    return TerrainCell{false, col / 4 + 2 * row, static_cast<std::uint8_t>(col % 4)};
+  }
+  if (k.w > 30.0f && k.x >= 500.0f)
+    return TerrainCell{true, std::min(util::sat<std::uint32_t>(k.y / 150.0f), 2u),
+                       static_cast<std::uint8_t>(std::min(util::sat<std::uint32_t>((k.x - 500.0f) / 80.0f), 3u))};
+  return std::nullopt;
+}
+
+namespace {
+
 void terrain_sheet(Canvas& c, std::string_view path, std::span<const Comp> comps) {
   static constexpr Colour kTheme[4] = {{96, 160, 66, 1}, {164, 162, 86, 1}, {70, 168, 72, 1}, {122, 150, 86, 1}};
   const std::uint32_t theme = theme_of(path);
@@ -167,11 +183,10 @@ void terrain_sheet(Canvas& c, std::string_view path, std::span<const Comp> comps
   for (const Comp& k : comps) {
     const float x = k.x, y = k.y, w = k.w, h = k.h;
     const float cx = x + w / 2.0f, cy = y + h / 2.0f;
-    if (w > 30.0f && x < 500.0f && y < 400.0f) {
-      const std::uint32_t col = util::sat<std::uint32_t>((x + 4.0f) / 62.0f);
-      const std::uint32_t row = util::sat<std::uint32_t>((y + 4.0f) / 54.0f);
-      const auto state = static_cast<std::uint8_t>(col % 4);
-      const std::uint32_t item = col / 4 + 2 * row;
+    const auto cell = terrain_cell(k);
+    if (cell && !cell->tree) {
+      const std::uint8_t state = cell->state;
+      const std::uint32_t item = cell->item;
       Colour colour;
       switch (item) {
         case 0: colour = shade(T, 0.15f); break;
@@ -200,9 +215,9 @@ void terrain_sheet(Canvas& c, std::string_view path, std::span<const Comp> comps
         c.line(cx - 8.0f, cy - 3.0f, cx + 8.0f, cy - 3.0f, 1.5f, ripple);
         c.line(cx - 8.0f, cy + 3.0f, cx + 8.0f, cy + 3.0f, 1.5f, ripple);
       }
-    } else if (w > 30.0f && x >= 500.0f) {
-      const auto state = static_cast<std::uint8_t>(std::min(util::sat<std::uint32_t>((x - 500.0f) / 80.0f), 3u));
-      const std::uint32_t kind = std::min(util::sat<std::uint32_t>(y / 150.0f), 2u);
+    } else if (cell) {
+      const std::uint8_t state = cell->state;
+      const std::uint32_t kind = cell->item;
       iso_button(c, Rect{x, y, w, h}, rgb(120.0f, 96.0f, 70.0f), state);
       c.line(cx, y + 0.55f * h, cx, y + 0.2f * h, 3.0f, rgb(110.0f, 76.0f, 46.0f));
       if (kind == 0) {

@@ -33,6 +33,17 @@ enum class Screen : std::uint8_t {
 };
 Screen screen_of(std::string_view path, std::string_view file, bool full);
 
+// The look a component of a terrain buttons' sheet is drawn as: on the left a
+// grid button (its item by its group of four columns and its row, its state
+// by the column in the group), on the right a tree button (its kind by its
+// row, its state by its column); nothing for any other component.
+struct TerrainCell {
+  bool tree = false;
+  std::uint32_t item = 0;  // the grid item, or the tree's kind
+  std::uint8_t state = 0;
+};
+std::optional<TerrainCell> terrain_cell(const Comp& k);
+
 // Paints one picture: path is the entry's name in lower case, file its part
 // after the last "/".
 paint::Canvas draw(std::string_view path, std::string_view file, std::uint32_t w, std::uint32_t h,

@@ -215,26 +215,29 @@ void glass_tray(Canvas& c, float x, float y, float w, float h, float r, Box b) {
       });
 }
 
-void title_buttons(Canvas& c, std::span<const Comp> comps, bool lit) {
-  struct Button {
-    Rect r;
-    std::uint8_t glyph;
-  };
-  static constexpr Button kButtons[] = {
+std::span<const TitlePlate> title_plates() {
+  static constexpr TitlePlate kPlates[] = {
       {{40, 25, 325, 120}, 10},  {{415, 40, 360, 135}, 11}, {{12, 395, 285, 100}, 12},
       {{508, 380, 270, 95}, 13}, {{285, 478, 285, 105}, 14}, {{718, 528, 64, 64}, 15},
   };
-  for (const Button& b : kButtons) {
+  return kPlates;
+}
+
+bool places_button(const Rect& R, const Comp& k) {
+  if (!(k.w > 20.0f)) return false;
+  const float kx = k.x + k.w / 2.0f, ky = k.y + k.h / 2.0f;
+  return R.x <= kx && kx < R.x + R.w && R.y <= ky && ky < R.y + R.h;
+}
+
+void title_buttons(Canvas& c, std::span<const Comp> comps, bool lit) {
+  for (const TitlePlate& b : title_plates()) {
     const Rect& R = b.r;
     float bx = R.x + R.w - 30.0f, by = R.y + 30.0f, br = 26.0f;
-    for (const Comp& k : comps) {
-      if (!(k.w > 20.0f)) continue;
-      const float kx = k.x + k.w / 2.0f, ky = k.y + k.h / 2.0f;
-      if (R.x <= kx && kx < R.x + R.w && R.y <= ky && ky < R.y + R.h) {
-        bx = kx, by = ky, br = std::min(k.w, k.h) / 2.0f - 2.0f;
+    for (const Comp& k : comps)
+      if (places_button(R, k)) {
+        bx = k.x + k.w / 2.0f, by = k.y + k.h / 2.0f, br = std::min(k.w, k.h) / 2.0f - 2.0f;
         break;
       }
-    }
     if (lit && b.glyph != 15) {
       const float ex = R.x + R.w / 2.0f, ey = R.y + R.h / 2.0f;
       c.fill(

@@ -37,6 +37,16 @@ void round_button(Canvas& c, float cx, float cy, float r, const Colour& colour, 
 void dock(Canvas& c, float cx, float cy, Box box);
 void globe(Canvas& c, float cx, float cy, float r);
 void glass_tray(Canvas& c, float x, float y, float w, float h, float r, Box box);
+// The six plates of the title menu, each with the glyph of its round button.
+struct TitlePlate {
+  Rect r;
+  std::uint8_t glyph;
+};
+std::span<const TitlePlate> title_plates();
+// Whether a component places a plate's round button: wider than 20, its
+// centre on the plate. The first such component places it; a plate without
+// one shows its button on its rim.
+bool places_button(const Rect& plate, const Comp& k);
 void title_buttons(Canvas& c, std::span<const Comp> comps, bool lit);
 void hole_numbers(Canvas& c, std::span<const Comp> comps);
 
