@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cctype>
 #include <set>
+#include <string>
+#include <vector>
 
 #include "data/data_toml.h"
 
@@ -129,7 +133,60 @@ TEST(Data, Visitors) {
   EXPECT_EQ(t.visitors[12].age, 65);
   EXPECT_TRUE(t.visits.pro_quick);
   EXPECT_EQ(t.visits.celebrity_crowd, 6);
-  EXPECT_EQ(Tables::builtin(), t);
+}
+
+// Every visitor row and the visit rules, field by field, against the game's
+// own table written out by hand: a look byte out of place or a skill row
+// shifted by one shows here, not only in the dump.
+TEST(Data, VisitorRowsAndVisitRules) {
+  struct Row {
+    const char* id;
+    const char* job;
+    bool female;
+    int age;
+    bool married;
+    std::array<int, 8> look;  // body, head, skin, hair, shirt, pants, hat, class
+    std::vector<int> skills;
+  };
+  const Row rows[] = {
+      {"rena-vasquell", "TOURING_PRO", true, 29, false, {1, 4, 1, 2, 3, 0, 9, 7}, {3, 2, 4, 4, 3, 2, 2, 3, 2, 1}},
+      {"hugo-brandvold", "TOURING_PRO", false, 34, true, {2, 7, 0, 0, 6, 1, 2, 7}, {5, 4, 2, 2, 2, 1, 3, 2, 3, 1}},
+      {"sami-varkonyi", "TOURING_PRO", false, 26, false, {0, 12, 2, 0, 4, 8, 0, 7}, {2, 2, 4, 3, 5, 3, 1, 2, 3, 2}},
+      {"lottie-pembrook", "TOURING_PRO", true, 31, true, {3, 9, 0, 4, 7, 2, 9, 7}, {2, 3, 3, 5, 3, 1, 3, 4, 2, 1}},
+      {"matteo-kringel", "TOURING_PRO", false, 41, true, {1, 3, 1, 0, 1, 5, 4, 7}, {3, 3, 3, 3, 3, 3, 3, 3, 3, 3}},
+      {"ines-marlowe", "TOURING_PRO", true, 38, false, {0, 15, 3, 1, 5, 3, 9, 7}, {2, 2, 3, 4, 4, 2, 2, 2, 5, 2}},
+      {"brock-stellan", "FILM_STAR", false, 45, false, {3, 17, 1, 0, 0, 0, 0, 3}, {}},
+      {"marisol-vane", "POP_STAR", true, 24, false, {2, 1, 2, 3, 8, 6, 9, 6}, {}},
+      {"arlo-pennington", "TV_CHEF", false, 50, true, {1, 10, 0, 0, 9, 7, 0, 6}, {}},
+      {"gus-mallory", "FOOTBALLER", false, 52, true, {3, 6, 1, 0, 2, 4, 0, 5}, {}},
+      {"della-starling", "SOAP_STAR", true, 47, false, {1, 8, 0, 3, 6, 9, 9, 6}, {}},
+      {"ziggy-marchetti", "RACING_DRIVER", false, 30, false, {0, 13, 1, 0, 3, 9, 3, 1}, {}},
+      {"prudence-oakes", "NOVELIST", true, 65, true, {3, 11, 1, 4, 4, 2, 9, 6}, {}},
+      {"felix-nightly", "ASTRONOMER", false, 58, true, {2, 14, 0, 0, 5, 6, 0, 4}, {}},
+  };
+  const Tables t = Tables::builtin();
+  ASSERT_EQ(t.visitors.size(), std::size(rows));
+  for (std::size_t i = 0; i < std::size(rows); ++i) {
+    const Row& r = rows[i];
+    const auto& v = t.visitors[i];
+    std::string word = r.id;
+    for (char& c : word) c = c == '-' ? '_' : static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    EXPECT_EQ(v.id, r.id);
+    EXPECT_EQ(v.name, "STR_VISITOR_NAME_" + word) << r.id;
+    EXPECT_EQ(v.job, std::string("STR_VISITOR_JOB_") + r.job) << r.id;
+    EXPECT_EQ(v.female, r.female) << r.id;
+    EXPECT_EQ(v.age, r.age) << r.id;
+    EXPECT_EQ(v.married, r.married) << r.id;
+    const std::array<int, 8> look = {v.body, v.head, v.skin, v.hair, v.shirt, v.pants, v.hat, v.class_bits};
+    EXPECT_EQ(look, r.look) << r.id;
+    EXPECT_EQ(std::vector<int>(v.skills.begin(), v.skills.end()), r.skills) << r.id;
+    std::vector<std::string> remarks;
+    if (r.skills.empty())
+      for (int k = 0; k < 3; ++k) remarks.push_back("STR_VISITOR_REMARK_" + word + "_" + std::to_string(k));
+    EXPECT_EQ(v.remarks, remarks) << r.id;
+  }
+  const visitors::VisitsDef want{10, 9, 400, 2048, 200, true, 5, 6, 250, 4096, 150, 6};
+  EXPECT_EQ(t.visits, want);
 }
 
 TEST(Data, Slug) {
