@@ -327,7 +327,7 @@ def narrower(w, ax, r):
     return 2 * r + abs(diff), r + max(-diff, 0)
 
 
-def fit_drawing(low, w, hh, views, ax, ay):
+def fit_drawing(low, w, hh, ax, ay):
     """A frame in which the whole drawing fits (where the drawer's rules allow
     it): more room above the anchor, up to TALLEST, then a narrower frame; more
     room below it. The anchor keeps its place in the drawing."""
@@ -350,24 +350,22 @@ def fit_drawing(low, w, hh, views, ax, ay):
         # the smaller of what the frame's width and its depth allow: where the
         # depth sets it, the corner is cut. Keep the house's size, narrow the
         # frame until its width sets L, and give the corner room below.
+        # The narrowing stops at a whole width, which leaves L a little smaller
+        # than the depth gave it and the eaves a little lower. A building with
+        # a tower stops at the last width whose footprint is at least the
+        # depth's, so that it is drawn no lower than in the frame it came with.
+        # Its room above the anchor is never lowered for its spire: the house
+        # rises with that room and the spire with it, so a tall building on a
+        # small footprint has its spire cut at the top.
         depth_size = 1.05 * max(hh - ay, 2) / 0.8804
+        tower = kind == "building" and has(n, *TOWER_WORDS)
         r = min(ax, w - ax)
-        while r > 4 and footprint(r) > depth_size:
+        while r > 4 and (footprint(r - 1) >= depth_size if tower else footprint(r) > depth_size):
             r -= 1
         if r < min(ax, w - ax):
             w, ax = narrower(w, ax, r)
         half_size = footprint(min(ax, w - ax))
         hh = max(hh, ay + math.ceil(0.8768 * half_size + 1))
-        if kind == "building" and has(n, *TOWER_WORDS):
-            # A tower's spire rises (1 + 1.3 rf) times the house height above
-            # the ground, 0.55 L from the middle, which the views turn up to
-            # 0.341 L towards the top (with eight views; 0.241 L with four).
-            rf = 0.25 if has(n, "castle", "church", "chapel") else 0.38
-            k = 0.92 * (1 + 1.3 * rf)
-            turn = {8: -0.341, 4: -0.2411}.get(views, 0.2411) * half_size
-            top = math.floor((0.8804 * k * half_size + turn - 1) / (k - 1))
-            if ay > top:
-                hh, ay = hh - (ay - top), top
     if kind == "flag":
         w = max(w, ax + 14)                       # cloth of at most 12 pixels right of the pole
     if kind == "person" and (has(n, "swing") or has(n, "pitch") and not has(n, "address")):
@@ -466,7 +464,7 @@ def sprite_line(name):
         ax, ay = w // 2, hh - 2 - w * 26 // 100
     if views != 0:
         # A shadow takes its animation's frame, so that it lies under it.
-        w, hh, ax, ay = fit_drawing(base.lower(), w, hh, views, ax, ay)
+        w, hh, ax, ay = fit_drawing(base.lower(), w, hh, ax, ay)
         if shadow:
             w, hh, ax, ay = fit_shadow(low, w, hh, ax, ay)
     cx, cy = 240 - ax, 240 - ay
