@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <fstream>
+#include <iterator>
+#include <string_view>
+#include <set>
 #include <tuple>
 #include <vector>
 #include <sstream>
@@ -32,6 +36,15 @@ Bytes file(const std::string& name) {
 Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 std::uint32_t crc_of(const Bytes& b) { return static_cast<std::uint32_t>(crc32(0, b.data(), static_cast<uInt>(b.size()))); }
+
+// Where two byte strings first differ (the shorter one's length when one
+// begins the other), for failure messages.
+std::size_t first_difference(const Bytes& a, const Bytes& b) {
+  const std::size_t n = std::min(a.size(), b.size());
+  std::size_t i = 0;
+  while (i < n && a[i] == b[i]) ++i;
+  return i;
+}
 
 // Packs Deflate fields least significant bit first; Huffman codes go most
 // significant bit first.
@@ -244,6 +257,46 @@ TEST(Deflate64, OutputBoundedByStatedSize) {
   EXPECT_EQ(huge->size(), 65539u);
 }
 
+// Deflate64's long lengths (symbol 285 with its 16 extra bits) and far
+// distances (codes 29 to 31) over bytes that all differ, so that a copy of
+// the wrong length or from the wrong place shows. 7-Zip's encoder never
+// writes symbol 285 (its longest match is 257 bytes, symbol 284), so only a
+// table reaches it. Each stream is one fixed block: 65,536 literals of
+// noise, one match given by its codes and extra bits, a literal '!'.
+TEST(Deflate64, LongLengthsAndFarDistancesCopyTheRightBytes) {
+  struct Row {
+    unsigned len_sym, len_extra, len_bits;
+    unsigned dist_code, dist_extra, dist_bits;
+    std::size_t len, dist;  // what the codes stand for
+  };
+  const Row rows[] = {
+      {285, 0, 16, 31, 0, 14, 3, 49153},
+      {285, 255, 16, 31, 16383, 14, 258, 65536},
+      {285, 256, 16, 30, 0, 14, 259, 32769},
+      {285, 40000, 16, 31, 1, 14, 40003, 49154},
+      {285, 65535, 16, 30, 16383, 14, 65538, 49152},  // longer than its distance: it repeats itself
+      {284, 31, 5, 31, 12345, 14, 258, 61498},         // 227 + 31: Deflate64's symbol 284 reaches 258
+      {284, 30, 5, 29, 8191, 13, 257, 32768},
+  };
+  std::uint64_t x = 99;
+  Bytes noise;
+  for (int i = 0; i < 65536; ++i) noise.push_back(static_cast<std::uint8_t>((x = x * 6364136223846793005ull + 1) >> 56));
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "length " << row.len << ", distance " << row.dist);
+    BitWriter w;
+    w.bits(1, 1).bits(1, 2);
+    for (std::uint8_t b : noise) w.lit(b);
+    w.len_sym(row.len_sym).bits(row.len_extra, row.len_bits).dist(row.dist_code).bits(row.dist_extra, row.dist_bits);
+    w.lit('!').eob();
+    Bytes want = noise;
+    for (std::size_t i = 0; i < row.len; ++i) want.push_back(want[want.size() - row.dist]);
+    want.push_back('!');
+    auto r = unpack::unpack(9, w.out, want.size());
+    ASSERT_TRUE(r.ok()) << r.error();
+    EXPECT_TRUE(*r == want) << "first difference at byte " << first_difference(*r, want);
+  }
+}
+
 // The lookup table must give what walking the per-length counts bit by bit
 // gives, for complete, incomplete and over-subscribed sets of lengths alike.
 TEST(Deflate64, LookupTableAgreesWithTheBitWalk) {
@@ -404,6 +457,264 @@ TEST(Lzma, RepeatsAndDistances) {
     SCOPED_TRACE(c.want);
     auto r = unpack::unlzma(lzma_bits(c.bits), c.size);
     EXPECT_EQ(r.ok() ? std::string(r->begin(), r->end()) : r.error(), c.want);
+  }
+}
+
+// An LZMA encoder of chosen steps (literals, matches of a given distance,
+// repeats of a given slot), with the model's adaptive probabilities, so that
+// a stream can take any kind of repeat at any point. It knows nothing of the
+// repeat slots' contents: a step names its slot and the distance the stream
+// means it to copy from, and the writer keeps the bytes those distances
+// make, which are what a decoder must give back.
+class LzmaWriter {
+ public:
+  LzmaWriter(unsigned lc, unsigned lp, unsigned pb) : lc_(lc), lp_(lp), pb_(pb), literal_(0x300u << (lc + lp), 1024) {
+    for (auto* group : {&is_match_, &rep0_long_})
+      for (auto& row : *group) std::fill(std::begin(row), std::end(row), 1024);
+    for (auto* group : {&is_rep_, &g0_, &g1_, &g2_}) std::fill(std::begin(*group), std::end(*group), 1024);
+    for (auto& row : slot_) std::fill(std::begin(row), std::end(row), 1024);
+    std::fill(std::begin(special_), std::end(special_), 1024);
+    std::fill(std::begin(align_), std::end(align_), 1024);
+  }
+
+  void literal(std::uint8_t byte) {
+    const unsigned ps = pos_state();
+    bit(is_match_[state_][ps], 0);
+    const std::size_t pos = plain_.size();
+    const unsigned prev = pos ? plain_[pos - 1] : 0;
+    std::uint16_t* probs = literal_.data() + 0x300 * (((pos & ((1u << lp_) - 1)) << lc_) + (prev >> (8 - lc_)));
+    if (state_ >= 7) {
+      // Along the byte at the last distance until the first bit that differs.
+      const unsigned match = plain_[pos - last_dist_];
+      unsigned sym = 1;
+      bool same = true;
+      for (int i = 7; i >= 0; --i) {
+        const unsigned b = (byte >> i) & 1, mb = (match >> i) & 1;
+        bit(same ? probs[0x100 + (mb << 8) + sym] : probs[sym], b);
+        sym = (sym << 1) | b;
+        same = same && b == mb;
+      }
+    } else {
+      tree(probs, 8, byte);
+    }
+    plain_.push_back(byte);
+    state_ = state_ < 4 ? 0 : state_ < 10 ? state_ - 3 : state_ - 6;
+  }
+  // A new match: `dist` bytes back (1 = the byte before), `len` 2 to 273.
+  void match(std::uint32_t dist, unsigned len) {
+    const unsigned ps = pos_state();
+    bit(is_match_[state_][ps], 1);
+    bit(is_rep_[state_], 0);
+    length(len_, len - 2, ps);
+    state_ = state_ < 7 ? 7 : 10;
+    const std::uint32_t d = dist - 1;
+    unsigned slot = d;
+    if (d >= 4) {
+      const unsigned top = 31 - static_cast<unsigned>(__builtin_clz(d));
+      slot = 2 * top + ((d >> (top - 1)) & 1);
+    }
+    tree(slot_[std::min(len - 2, 3u)], 6, slot);
+    if (slot >= 4) {
+      const unsigned nd = (slot >> 1) - 1;
+      const std::uint32_t base = (2u | (slot & 1)) << nd, rest = d - base;
+      if (slot < 14) {
+        reverse(special_, base - slot - 1, nd, rest);
+      } else {
+        direct(rest >> 4, nd - 4);
+        reverse(align_, 0, 4, rest & 15);
+      }
+    }
+    copy(dist, len);
+  }
+  // A repeated match of repeat slot 0 to 3, which the stream means to be
+  // `dist` bytes back.
+  void repeat(unsigned slot, std::uint32_t dist, unsigned len) {
+    const unsigned ps = pos_state();
+    bit(is_match_[state_][ps], 1);
+    bit(is_rep_[state_], 1);
+    if (slot == 0) {
+      bit(g0_[state_], 0);
+      bit(rep0_long_[state_][ps], 1);
+    } else {
+      bit(g0_[state_], 1);
+      bit(g1_[state_], slot != 1);
+      if (slot != 1) bit(g2_[state_], slot == 3);
+    }
+    length(rep_len_, len - 2, ps);
+    state_ = state_ < 7 ? 8 : 11;
+    copy(dist, len);
+  }
+  // One byte from slot 0, meant to be `dist` bytes back.
+  void short_repeat(std::uint32_t dist) {
+    const unsigned ps = pos_state();
+    bit(is_match_[state_][ps], 1);
+    bit(is_rep_[state_], 1);
+    bit(g0_[state_], 0);
+    bit(rep0_long_[state_][ps], 0);
+    state_ = state_ < 7 ? 9 : 11;
+    copy(dist, 1);
+  }
+
+  // The entry's data: ZIP's LZMA header, the properties, the stream.
+  Bytes data() {
+    for (int i = 0; i < 5; ++i) shift_low();
+    Bytes out = {9, 20, 5, 0, static_cast<std::uint8_t>(lc_ + 9 * (lp_ + 5 * pb_)), 0, 0, 1, 0};
+    out.insert(out.end(), stream_.begin(), stream_.end());
+    return out;
+  }
+  // The bytes the steps make.
+  const Bytes& plain() const { return plain_; }
+
+ private:
+  struct LenCoder {
+    std::uint16_t choice = 1024, choice2 = 1024;
+    std::uint16_t low[16][8], mid[16][8], high[256];
+    LenCoder() {
+      for (auto& t : low) std::fill(std::begin(t), std::end(t), 1024);
+      for (auto& t : mid) std::fill(std::begin(t), std::end(t), 1024);
+      std::fill(std::begin(high), std::end(high), 1024);
+    }
+  };
+
+  unsigned pos_state() const { return static_cast<unsigned>(plain_.size()) & ((1u << pb_) - 1); }
+  void copy(std::uint32_t dist, unsigned len) {
+    for (unsigned i = 0; i < len; ++i) plain_.push_back(plain_[plain_.size() - dist]);
+    last_dist_ = dist;
+  }
+  void shift_low() {
+    if (static_cast<std::uint32_t>(low_) < 0xFF000000u || (low_ >> 32) != 0) {
+      const auto carry = static_cast<std::uint8_t>(low_ >> 32);
+      for (std::uint8_t b = cache_; pending_ != 0; --pending_, b = 0xFF)
+        stream_.push_back(static_cast<std::uint8_t>(b + carry));
+      cache_ = static_cast<std::uint8_t>(low_ >> 24);
+    }
+    ++pending_;
+    low_ = (low_ & 0x00FFFFFF) << 8;
+  }
+  void normalize() {
+    for (; range_ < (1u << 24); range_ <<= 8) shift_low();
+  }
+  void bit(std::uint16_t& p, unsigned b) {
+    const std::uint32_t bound = (range_ >> 11) * p;
+    if (b) {
+      low_ += bound;
+      range_ -= bound;
+      p = static_cast<std::uint16_t>(p - (p >> 5));
+    } else {
+      range_ = bound;
+      p = static_cast<std::uint16_t>(p + ((2048 - p) >> 5));
+    }
+    normalize();
+  }
+  void direct(std::uint32_t v, unsigned bits) {
+    for (unsigned i = bits; i-- > 0;) {
+      range_ >>= 1;
+      if ((v >> i) & 1) low_ += range_;
+      normalize();
+    }
+  }
+  // Most significant bit first over a tree indexed from 1.
+  void tree(std::uint16_t* probs, unsigned bits, std::uint32_t v) {
+    for (unsigned i = bits, m = 1; i-- > 0;) {
+      const unsigned b = (v >> i) & 1;
+      bit(probs[m], b);
+      m = (m << 1) | b;
+    }
+  }
+  // Least significant bit first over the tree at probs[at + 1] ...
+  void reverse(std::uint16_t* probs, std::uint32_t at, unsigned bits, std::uint32_t v) {
+    for (unsigned i = 0, m = 1; i < bits; ++i) {
+      const unsigned b = (v >> i) & 1;
+      bit(probs[at + m], b);
+      m = (m << 1) | b;
+    }
+  }
+  void length(LenCoder& c, unsigned index, unsigned ps) {
+    if (index < 8) {
+      bit(c.choice, 0);
+      tree(c.low[ps], 3, index);
+    } else if (index < 16) {
+      bit(c.choice, 1);
+      bit(c.choice2, 0);
+      tree(c.mid[ps], 3, index - 8);
+    } else {
+      bit(c.choice, 1);
+      bit(c.choice2, 1);
+      tree(c.high, 8, index - 16);
+    }
+  }
+
+  unsigned lc_, lp_, pb_;
+  unsigned state_ = 0;
+  std::uint32_t last_dist_ = 1;
+  std::uint16_t is_match_[12][16], rep0_long_[12][16], is_rep_[12], g0_[12], g1_[12], g2_[12];
+  std::uint16_t slot_[4][64], special_[114], align_[16];
+  LenCoder len_, rep_len_;
+  std::vector<std::uint16_t> literal_;
+  Bytes plain_, stream_;
+  std::uint64_t low_ = 0;
+  std::uint32_t range_ = 0xFFFFFFFF;
+  std::uint8_t cache_ = 0;
+  std::uint64_t pending_ = 1;
+};
+
+// The four repeat slots, each holding another distance, before every kind of
+// step that moves them: after it, each slot must hold the distance the
+// format puts there. 24 letters, then matches of 3 bytes from 20, 15, 9
+// and 4 back fill the slots (slot 0 holds 4, slot 1 9, slot 2 15, slot 3 20);
+// the step under test follows, then a repeat of 3 bytes from one slot (or a
+// short repeat, one byte from slot 0), which must copy from the distance
+// the row gives for that slot.
+TEST(Lzma, RepeatSlotsAfterEachKindOfStep) {
+  enum Kind { kShort, kRep0, kRep1, kRep2, kRep3, kMatch };
+  struct Row {
+    const char* step;
+    Kind kind;
+    std::uint32_t dist;       // where the step copies from
+    std::uint32_t after[4];   // the slots after it
+  };
+  const Row rows[] = {
+      {"short repeat", kShort, 4, {4, 9, 15, 20}},
+      {"repeat of slot 0", kRep0, 4, {4, 9, 15, 20}},
+      {"repeat of slot 1", kRep1, 9, {9, 4, 15, 20}},
+      {"repeat of slot 2", kRep2, 15, {15, 4, 9, 20}},
+      {"repeat of slot 3", kRep3, 20, {20, 4, 9, 15}},
+      {"match from 7 back", kMatch, 7, {7, 4, 9, 15}},
+  };
+  // lc, lp, pb: the usual 3, 0, 2, and others that move the literal
+  // contexts and the position states.
+  const unsigned props[][3] = {{3, 0, 2}, {0, 2, 0}, {8, 0, 4}, {1, 4, 1}};
+  for (const auto& p : props) {
+    for (const Row& row : rows) {
+      for (unsigned probe = 0; probe < 5; ++probe) {  // slots 0 to 3, then a short repeat
+        SCOPED_TRACE(testing::Message() << "lc " << p[0] << " lp " << p[1] << " pb " << p[2] << ", " << row.step
+                                        << ", then " << (probe < 4 ? "a repeat of slot " : "a short repeat") << probe);
+        LzmaWriter w(p[0], p[1], p[2]);
+        for (char c = 'A'; c <= 'X'; ++c) w.literal(static_cast<std::uint8_t>(c));
+        for (std::uint32_t d : {20u, 15u, 9u, 4u}) w.match(d, 3);
+        switch (row.kind) {
+          case kShort: w.short_repeat(row.dist); break;
+          case kMatch: w.match(row.dist, 3); break;
+          default: w.repeat(row.kind - kRep0, row.dist, 3); break;
+        }
+        // The fixture must tell the slots apart: every distance a slot may
+        // hold copies other bytes here.
+        const Bytes& before = w.plain();
+        std::set<std::uint8_t> seen;
+        for (std::uint32_t d : {4u, 7u, 9u, 15u, 20u}) seen.insert(before[before.size() - d]);
+        ASSERT_EQ(seen.size(), 5u);
+        if (probe < 4) {
+          w.repeat(probe, row.after[probe], 3);
+        } else {
+          w.short_repeat(row.after[0]);
+        }
+        w.literal('!');  // after a repeat: along the byte at slot 0
+        const Bytes want = w.plain();
+        auto r = unpack::unlzma(w.data(), want.size());
+        ASSERT_TRUE(r.ok()) << r.error();
+        EXPECT_EQ(std::string(r->begin(), r->end()), std::string(want.begin(), want.end()));
+      }
+    }
   }
 }
 
@@ -645,6 +956,210 @@ TEST(Bzip2, ShapedInputsAgainstTheBzip2Tool) {
     }
   }
 }
+
+// ---- 7-Zip's archives of a generated corpus ----
+
+// A 64-bit linear congruential generator; its high half is the output.
+struct Lcg {
+  std::uint64_t x;
+  std::uint32_t next() {
+    x = x * 6364136223846793005ull + 1442695040888963407ull;
+    return static_cast<std::uint32_t>(x >> 32);
+  }
+  std::uint32_t below(std::uint32_t n) { return next() % n; }
+};
+
+// Prose of n bytes: words of a fixed list, the earlier ones more often (the
+// lesser of two draws), in sentences with numbers now and then, in lines of
+// about 70 characters.
+void put_text(Bytes& out, Lcg& r, std::size_t n) {
+  static constexpr std::string_view kWords[] = {
+      "the",       "of",         "and",         "to",          "a",           "in",           "is",
+      "that",      "for",        "it",          "as",          "was",         "with",         "be",
+      "by",        "on",         "not",         "he",          "this",        "are",          "or",
+      "his",       "from",       "at",          "which",       "but",         "have",         "an",
+      "had",       "they",       "you",         "were",        "their",       "one",          "all",
+      "we",        "green",      "course",      "hole",        "club",        "fairway",      "bunker",
+      "putting",   "members",    "weather",     "visitor",     "greens",      "staff",        "building",
+      "clubhouse", "tournament", "season",      "ground",      "keeper",      "rough",        "water",
+      "bridge",    "flag",       "score",       "handicap",    "windmill",    "tropical",     "desert",
+      "links",     "parkland",   "sponsor",     "caddie",      "trophy",      "spectators",   "irrigation",
+      "landscape", "architecture", "maintenance", "membership", "accommodation", "refreshments", "championship"};
+  constexpr auto kCount = static_cast<std::uint32_t>(std::size(kWords));
+  const std::size_t end = out.size() + n;
+  bool sentence = true;
+  std::size_t line = 0;
+  while (out.size() < end) {
+    const std::string_view w = kWords[std::min(r.below(kCount), r.below(kCount))];
+    const std::size_t at = out.size();
+    out.insert(out.end(), w.begin(), w.end());
+    if (sentence) out[at] = static_cast<std::uint8_t>(out[at] - 'a' + 'A');
+    line += w.size();
+    sentence = false;
+    const std::uint32_t p = r.below(100);
+    if (p < 8) {
+      out.push_back('.');
+      sentence = true;
+    } else if (p < 14) {
+      out.push_back(',');
+    } else if (p < 16) {
+      const std::string number = " " + std::to_string(r.below(100000));
+      out.insert(out.end(), number.begin(), number.end());
+      line += number.size();
+    }
+    if (line > 64 + r.below(12)) {
+      out.push_back('\n');
+      line = 0;
+    } else {
+      out.push_back(' ');
+      ++line;
+    }
+  }
+  out.resize(end);
+}
+
+void put_noise(Bytes& out, Lcg& r, std::size_t n) {
+  for (std::size_t i = 0; i < n; ++i) out.push_back(static_cast<std::uint8_t>(r.next()));
+}
+
+// Records of 24 bytes: a counting id, a kind and flags from small sets, a
+// value that wanders, a word that is mostly 0, a name from a short list.
+void put_records(Bytes& out, Lcg& r, std::size_t count) {
+  static constexpr std::string_view kNames[] = {"oak", "pine", "birch", "palm", "cactus", "reed", "heather"};
+  auto put32 = [&](std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) out.push_back(static_cast<std::uint8_t>(v >> (8 * k)));
+  };
+  std::int32_t value = 1000;
+  for (std::size_t i = 0; i < count; ++i) {
+    put32(static_cast<std::uint32_t>(100000 + 3 * i));
+    out.push_back(static_cast<std::uint8_t>(r.below(5)));
+    out.push_back(static_cast<std::uint8_t>(0x40 | (r.below(4) << 2)));
+    out.push_back(0);
+    out.push_back(static_cast<std::uint8_t>(i));
+    value += static_cast<std::int32_t>(r.below(21)) - 10;
+    put32(static_cast<std::uint32_t>(value));
+    put32(r.below(8) == 0 ? r.next() : 0);
+    const std::string_view name = kNames[r.below(7)];
+    for (std::size_t k = 0; k < 8; ++k) out.push_back(k < name.size() ? static_cast<std::uint8_t>(name[k]) : 0);
+  }
+}
+
+// n bytes of pieces of 300 to 1,800 bytes copied from `nearest` to
+// `farthest` bytes back, between a few bytes of noise: with noise before
+// them, that place is the only earlier one with their bytes, so an encoder
+// must match that far back.
+void put_far_repeats(Bytes& out, Lcg& r, std::size_t n, std::uint32_t nearest, std::uint32_t farthest) {
+  const std::size_t end = out.size() + n;
+  while (out.size() < end) {
+    const std::size_t from = out.size() - (nearest + r.below(farthest - nearest + 1));
+    for (std::size_t i = 0, len = 300 + r.below(1500); i < len; ++i) out.push_back(out[from + i]);
+    put_noise(out, r, 1 + r.below(40));
+  }
+  out.resize(end);
+}
+
+// Runs of one byte, long and of every length to 300, and of short patterns.
+void put_runs(Bytes& out, Lcg& r) {
+  out.insert(out.end(), 70000, 0);
+  put_text(out, r, 500);
+  out.insert(out.end(), 5000, 0xFF);
+  for (int i = 0; i < 5000; ++i) out.insert(out.end(), {'a', 'b'});
+  for (int i = 0; i < 3000; ++i) out.insert(out.end(), {1, 2, 3});
+  for (int i = 0; i < 2000; ++i) out.insert(out.end(), {'x', 'y', 'z', 'z', 'y', 'x', 0});
+  for (std::uint32_t n = 1; n <= 300; ++n) out.insert(out.end(), n, static_cast<std::uint8_t>(n * 7));
+}
+
+// About a megabyte of data that takes each decoder down its rarer paths:
+// prose, records and noise in turn (the PPMd model and the LZMA state meet
+// every change of kind), repeats 32,769 to 65,536 bytes back (Deflate64's
+// distance codes 30 and 31) and from everywhere before (LZMA's far position
+// slots), long runs, and more than a small PPMd model can hold. 7-Zip's
+// Deflate64 encoder matches 257 bytes at most, so its long length code is
+// left to the table of Deflate64.LongLengthsAndFarDistancesCopyTheRightBytes.
+const Bytes& corpus() {
+  static const Bytes data = [] {
+    Lcg r{20240611};
+    Bytes out;
+    out.reserve(1100000);
+    put_text(out, r, 200000);
+    put_records(out, r, 4000);
+    put_noise(out, r, 65536);
+    put_far_repeats(out, r, 70000, 32769, 65536);
+    put_runs(out, r);
+    put_text(out, r, 150000);
+    put_noise(out, r, 30000);
+    put_far_repeats(out, r, 40000, 49153, 65536);
+    put_records(out, r, 3000);
+    put_text(out, r, 100000);
+    put_far_repeats(out, r, 50000, 65537, static_cast<std::uint32_t>(out.size()) - 2000);
+    return out;
+  }();
+  return data;
+}
+
+// One archive of the corpus as 7-Zip makes it.
+struct SevenZip {
+  const char* name;
+  const char* switches;  // 7z's, after -tzip
+  std::uint16_t method;  // the ZIP method the entry must have
+  // For PPMd: what the model must meet on the way.
+  enum Memory { kNoModel, kEnough, kRestart, kCutOff } memory = kNoModel;
+};
+void PrintTo(const SevenZip& c, std::ostream* os) { *os << c.name; }
+
+class SevenZipArchives : public testing::TestWithParam<SevenZip> {};
+
+// The corpus packed by 7z in the test, read back through the ZIP reader and
+// compared byte for byte.
+TEST_P(SevenZipArchives, DecodeToTheCorpus) {
+  const SevenZip& c = GetParam();
+  ASSERT_TRUE(bktool::testing::have("7z")) << "7z is not installed (p7zip-full, deps/test)";
+  bktool::testing::TempDir dir;
+  bktool::testing::write_file(dir.path() / "corpus.bin", corpus());
+  const auto made = bktool::testing::shell("cd '" + dir.path().string() + "' && 7z a -tzip -mmt=1 " + c.switches +
+                                           " corpus.zip corpus.bin 2>&1");
+  ASSERT_EQ(made.status, 0) << made.out;
+  const std::string archive = bktool::testing::slurp(dir.path() / "corpus.zip");
+  auto z = bk_core::zip::Zip::open(Bytes(archive.begin(), archive.end()));
+  ASSERT_TRUE(z.ok()) << z.error();
+  ASSERT_EQ(z->entries.count("corpus.bin"), 1u);
+  const bk_core::zip::ZipEntry e = z->entries.at("corpus.bin");
+  ASSERT_EQ(e.method, c.method) << "7z packed the corpus with another method";
+  auto r = z->read_or_error("corpus.bin");
+  ASSERT_TRUE(r.ok()) << r.error();
+  ASSERT_EQ(r->size(), corpus().size());
+  EXPECT_TRUE(*r == corpus()) << "first difference at byte " << first_difference(*r, corpus());
+  if (c.memory == SevenZip::kNoModel) return;
+  // The model met what the case is there for.
+  auto data = z->entry_data("corpus.bin");
+  ASSERT_TRUE(data.ok()) << data.error();
+  const PpmdRun run = ppmd_run(Bytes(data->begin(), data->end()), e.size);
+  EXPECT_TRUE(run.out == corpus());
+  EXPECT_EQ(run.restores > 0, c.memory != SevenZip::kEnough) << run.restores << " times out of memory";
+  EXPECT_EQ(run.cut_offs > 0, c.memory == SevenZip::kCutOff) << run.cut_offs << " cut-offs";
+}
+
+// Every method the ZIP reader takes, each of 7-Zip's encoders at settings
+// that take the decoder down different paths: BZip2's small and large
+// blocks; LZMA's fast and best parsers and other literal and position bits;
+// PPMd's orders 2 to 16 with memory that suffices, that runs out and
+// restarts the model (7-Zip's default), or that runs out and cuts the model
+// down (-ma=1).
+INSTANTIATE_TEST_SUITE_P(
+    Corpus, SevenZipArchives,
+    testing::Values(SevenZip{"copy", "-mm=Copy", 0}, SevenZip{"deflate", "-mm=Deflate", 8},
+                    SevenZip{"deflate64", "-mm=Deflate64", 9}, SevenZip{"bzip2_mx1", "-mm=BZip2 -mx1", 12},
+                    SevenZip{"bzip2_mx9", "-mm=BZip2 -mx9", 12}, SevenZip{"lzma_mx1", "-mm=LZMA -mx1", 14},
+                    SevenZip{"lzma_mx9", "-mm=LZMA -mx9", 14},
+                    SevenZip{"lzma_lc0_lp2_pb0", "-mm=LZMA -mlc=0 -mlp=2 -mpb=0", 14},
+                    SevenZip{"lzma_lc8_lp0_pb4", "-mm=LZMA -mlc=8 -mlp=0 -mpb=4", 14},
+                    SevenZip{"ppmd_o2_16m", "-mm=PPMd -mo=2 -mmem=16m", 98, SevenZip::kEnough},
+                    SevenZip{"ppmd_o6_1m", "-mm=PPMd -mo=6 -mmem=1m", 98, SevenZip::kRestart},
+                    SevenZip{"ppmd_o6_16m", "-mm=PPMd -mo=6 -mmem=16m", 98, SevenZip::kEnough},
+                    SevenZip{"ppmd_o8_2m_cut_off", "-mm=PPMd -mo=8 -mmem=2m -ma=1", 98, SevenZip::kCutOff},
+                    SevenZip{"ppmd_o16_1m_cut_off", "-mm=PPMd -mo=16 -mmem=1m -ma=1", 98, SevenZip::kCutOff},
+                    SevenZip{"ppmd_o16_16m", "-mm=PPMd -mo=16 -mmem=16m", 98, SevenZip::kRestart}),
+    [](const testing::TestParamInfo<SevenZip>& info) { return std::string(info.param.name); });
 
 // ---- dispatch ----
 
