@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Byte-for-byte check of the archive decoders against 7-Zip's own archives:
 # PPMd of every order 2-16 at several memory sizes (the small ones run out of
-# memory, so that the model restarts (orders below 7) or is cut down), LZMA,
+# memory, so that the model restarts: Debian 12's 7z writes the restart
+# method unless given -ma=1, which the test suite's cut-down cases use), LZMA,
 # Deflate64 and BZip2, each over a megabyte of text and one of mixed binary
 # data. Uses the corpora of compare_decoders.sh (run that first, or the
 # corpora are made here the same way).
