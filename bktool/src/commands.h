@@ -22,4 +22,8 @@ void cmd_icon(const Args& args);
 void cmd_hd_kit(const Args& args);
 void cmd_pack_check(const Args& args);
 
+// The closing line of `freeset`: the folder as the user named it, the files
+// and the megabytes written.
+std::string freeset_done(std::string_view dir, std::uint64_t files, std::uint64_t bytes);
+
 }  // namespace bktool

@@ -51,7 +51,7 @@ void cmd_png(const Args& args) {
   }
   bytes.reset();
   write_out(out, picture);
-  print("{}x{} -> {}", picture.width, picture.height, out);
+  print("{}x{} -> {}", picture.width, picture.height, printable(out));
 }
 
 void cmd_sheet(const Args& args) {

@@ -150,7 +150,7 @@ void cmd_dump_data(const Args& args) {
     const auto* p = reinterpret_cast<const std::uint8_t*>(content.data());
     if (!bk_core::fsutil::imp::write(path, bk_core::ByteSpan(p, content.size())))
       fail(fmt::format("cannot write {}", path));
-    print("wrote {}", path);
+    print("wrote {}", printable(path));
   }
 }
 

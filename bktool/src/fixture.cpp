@@ -531,7 +531,7 @@ void copy_font(Out& out, const fs::path& font) {
   if (bytes)
     out("KLEPTO__.TTF", *bytes);
   else
-    warn(fmt::format("font {}: {}", font.string(), bytes.error()));
+    warn(printable(fmt::format("font {}: {}", font.string(), bytes.error())));
 }
 
 }  // namespace
@@ -555,7 +555,7 @@ void cmd_fixture(const Args& args) {
   if (args.size() > 3) font = args[3];
   auto r = fixture::write_fixture(folder_arg(args, 2), font);
   if (!r) fail(r.error());
-  print("wrote a placeholder game folder to {}", args[2]);
+  print("wrote a placeholder game folder to {}", printable(args[2]));
 }
 
 }  // namespace bktool

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "commands.h"
 #include "freeset/mod.h"
 #include "testing/run.h"
 
@@ -56,4 +57,22 @@ TEST(FreesetCommand, PlantedLinksAndFifosAreNotWritten) {
       EXPECT_EQ(slurp(victim), "victim") << c.name;
     }
   }
+}
+
+// The closing line shows the folder as the "error: " lines would (a name
+// cannot drive the terminal or forge a line) and the megabytes to one
+// decimal. Writing the whole pack to see it takes too long for the suite.
+TEST(FreesetCommand, ClosingLine) {
+  struct Case {
+    std::string dir;
+    std::uint64_t files, bytes;
+    std::string line;
+  } cases[] = {
+      {"/tmp/pack", 5489, 2345678, "wrote the free base set to /tmp/pack: 5489 files, 2.3 MB"},
+      {"pack", 1, 123456789, "wrote the free base set to pack: 1 files, 123.5 MB"},
+      {"out/my pack", 2, 149999, "wrote the free base set to out/my pack: 2 files, 0.1 MB"},
+      {"p\x1b[2J\nerror: forged\u202e\x7f", 3, 0,
+       "wrote the free base set to p\\u{1b}[2J\\nerror: forged\\u{202e}\\u{7f}: 3 files, 0.0 MB"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bktool::freeset_done(c.dir, c.files, c.bytes), c.line);
 }

@@ -31,7 +31,7 @@ void cmd_icon(const Args& args) {
     auto bytes = bk_core::png::encode_png(*picture);
     if (!bytes || !bk_core::fsutil::imp::write(path, *bytes)) fail(fmt::format("cannot write {}", path));
   }
-  print("wrote the icon to {}", dir);
+  print("wrote the icon to {}", printable(dir));
 }
 
 }  // namespace bktool

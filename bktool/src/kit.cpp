@@ -6,10 +6,12 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <set>
 #include <system_error>
 
 #include <fmt/format.h>
+#include <unicode/uchar.h>
 
 #include "codecs/picture_formats.h"
 #include "codecs/png.h"
@@ -73,12 +75,50 @@ bool is_regular(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> read_text(const fs::path& p) {
+// What a file that is no regular file really is (links followed), in the
+// words of a message; nothing for a regular file and for one whose kind
+// cannot be learnt.
+std::optional<std::string_view> special_kind(const fs::path& p) {
+  struct stat st {};
+  if (::stat(p.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+  if (S_ISDIR(st.st_mode)) return "a folder";
+  if (S_ISFIFO(st.st_mode)) return "a FIFO";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+  if (S_ISSOCK(st.st_mode)) return "a socket";
+  return "a special file";
+}
+
+// The file's bytes as they are; nothing when it cannot be read.
+std::optional<std::string> read_string(const fs::path& p) {
   auto b = bk_core::fsutil::imp::read_regular(p);
   if (!b) return std::nullopt;
-  std::string s(b->begin(), b->end());
-  if (!bk_core::text::is_utf8(s)) return std::nullopt;
-  return s;
+  return std::string(b->begin(), b->end());
+}
+
+// Why the pack's manifest cannot be taken: what stands at its name when that
+// is no file of text one could mean (a FIFO, a device, a folder, a file too
+// large to hold), otherwise that there is none.
+std::string no_manifest(const fs::path& pack, const Result<Bytes>& read) {
+  const fs::path p = pack / "pack.toml";
+  if (auto kind = special_kind(p))
+    return fmt::format("pack.toml in {} is {}, not a regular file: every pack needs one (see docs/MODDING.md)",
+                       pack.string(), *kind);
+  // Too large to hold: the reader's lack of memory, or a stated size past
+  // the budget.
+  struct stat st {};
+  if (!read && ::stat(p.c_str(), &st) == 0 &&
+      (read.error() == std::strerror(ENOMEM) || static_cast<std::uint64_t>(st.st_size) > bk_core::memory::budget()))
+    return fmt::format("pack.toml in {} is too large ({} bytes): a pack's manifest is a short text", pack.string(),
+                       static_cast<std::uint64_t>(st.st_size));
+  return fmt::format("no pack.toml in {}: every pack needs one (see docs/MODDING.md)", pack.string());
+}
+
+// True when the text holds nothing but white space and control characters
+// (a file of zero bytes, say): no licence can be read in it.
+bool holds_no_text(std::string_view t) {
+  return bk_core::text::trim_if(t, [](char32_t c) -> bool {
+           return c < 0x20 || (c >= 0x7f && c <= 0x9f) || u_isUWhiteSpace(static_cast<UChar32>(c));
+         }).empty();
 }
 
 // The licence text, from the head of the file that limits::kLicenceHead
@@ -263,7 +303,8 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
   }
 
   std::uint64_t fw = classic->width, fh = classic->height, views = classic->views, frames = classic->frames;
-  if (auto json = read_text(pack / (file.raw.substr(0, 4) + raw_base + ".json"))) {
+  // A description that is not UTF-8 goes to the reader too, which says where.
+  if (auto json = read_string(pack / (file.raw.substr(0, 4) + raw_base + ".json"))) {
     auto d = bk_core::hires::SheetJson::parse(*json);
     if (!d) {
       r.errors.push_back(fmt::format("gfx/{}.json: {}", base, d.error()));
@@ -295,10 +336,11 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
 
 Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
   Report r;
-  auto text = read_text(pack / "pack.toml");
-  if (!text) {
-    r.errors.push_back(
-        fmt::format("no pack.toml in {}: every pack needs one (see docs/MODDING.md)", pack.string()));
+  auto bytes = bk_core::fsutil::imp::read_regular_or_error(pack / "pack.toml");
+  std::optional<std::string> text;
+  if (bytes) text.emplace(bytes->begin(), bytes->end());
+  if (!text || !bk_core::text::is_utf8(*text)) {
+    r.errors.push_back(no_manifest(pack, bytes));
     return r;
   }
   auto manifest = bk_core::packs::Manifest::parse(*text);
@@ -321,10 +363,15 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
   });
   if (licence == files.end()) {
     r.errors.push_back("no LICENSE file: add the full text of your art's licence as LICENSE");
+  } else if (auto kind = special_kind(licence->path)) {
+    r.errors.push_back(fmt::format("{} is {}, not a regular file: replace it with the text of your licence",
+                                   licence->key, *kind));
   } else {
     std::string t = licence_text(licence->path);
     if (t.find("REPLACE THIS FILE") != std::string::npos || bk_core::text::trim(t).empty())
       r.errors.push_back("LICENSE is still the kit's placeholder: replace it with the text of your licence");
+    else if (holds_no_text(t))
+      r.errors.push_back(fmt::format("{} holds no text: replace it with the text of your licence", licence->key));
   }
   if (manifest->kind == bk_core::packs::Kind::Base && scale > 1)
     r.errors.push_back("a base set cannot have scale > 1 (the engine reads its sizes from it): make it a mod");

@@ -3,6 +3,7 @@
 #include "kit.h"
 
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 #include <algorithm>
 #include <functional>
@@ -303,6 +304,19 @@ Bytes sprite(std::uint32_t w, std::uint32_t h, std::uint32_t views, std::uint32_
                               });
 }
 
+// A FIFO that nobody writes to.
+void fifo(const fs::path& f) {
+  fs::create_directories(f.parent_path());
+  ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0) << f;
+}
+
+// A character device (the node of /dev/null) inside the folder; where the
+// system refuses to make one, a link to /dev/null.
+void device(const fs::path& f) {
+  fs::create_directories(f.parent_path());
+  if (::mknod(f.c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) fs::create_symlink("/dev/null", f);
+}
+
 Bytes picture(std::uint32_t w, std::uint32_t h) {
   return bktool::fixture::pcx8(w, h, grey(), [](std::uint32_t x, std::uint32_t) { return static_cast<std::uint8_t>(x); });
 }
@@ -441,6 +455,12 @@ TEST(KitCheck, WithoutAGameFolderTheFreeSetMeasures) {
 TEST(KitCheck, LicenceFilesAndCounting) {
   const std::string placeholder = "LICENSE is still the kit's placeholder: replace it with the text of your licence";
   const std::string missing = "no LICENSE file: add the full text of your art's licence as LICENSE";
+  auto no_text = [](const std::string& name) {
+    return name + " holds no text: replace it with the text of your licence";
+  };
+  auto special = [](const std::string& name, const std::string& kind) {
+    return name + " is " + kind + ", not a regular file: replace it with the text of your licence";
+  };
   std::string accents = "x";  // the first megabyte ends inside a character
   for (int i = 0; i < 600000; ++i) accents += "\xc3\xa9";
   struct Case {
@@ -448,6 +468,7 @@ TEST(KitCheck, LicenceFilesAndCounting) {
     std::string text;
     std::vector<std::string> errors;
     std::uint64_t sparse_to = 0;  // the size the file is stretched to with zeros
+    void (*make)(const fs::path&) = nullptr;  // makes something else than a file of the text
   } cases[] = {
       {"Licence.TXT", "MIT License", {}},
       {"COPYING", "GPL", {}},
@@ -461,12 +482,25 @@ TEST(KitCheck, LicenceFilesAndCounting) {
       {"LICENSE", std::string(1 << 20, ' ') + "MIT License", {placeholder}},
       {"LICENSE", "MIT License\n", {}, std::uint64_t{2} << 30},
       {"LICENSE", "REPLACE THIS FILE\n", {placeholder}, std::uint64_t{1} << 40},
+      // Nothing but zero bytes, other controls and white space: no licence.
+      {"LICENSE", std::string(64, '\0'), {no_text("LICENSE")}},
+      {"COPYING", std::string("\0 \n\0\t", 5), {no_text("COPYING")}},
+      {"LICENSE", "\x01\x1b[0m\x7f\xc2\x85", {}},  // an escape sequence: "[0m" is text
+      {"LICENSE", "\x01\x1b\x7f\xc2\x85\xe2\x80\xa8", {no_text("LICENSE")}},
+      {"LICENSE", "", {no_text("LICENSE")}, std::uint64_t{2} << 30},
+      {"LICENSE", std::string(2, '\0') + "MIT License", {}},
+      // What stands there is said as it is, not taken for the placeholder.
+      {"LICENSE", "", {special("LICENSE", "a FIFO")}, 0, fifo},
+      {"Licence.txt", "", {special("Licence.txt", "a device")}, 0, device},
   };
   for (const auto& c : cases) {
     TempDir t;
     put(t.path() / "pack.toml", std::string("[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"base\"\n"
                                             "license = \"MIT\"\n"));
-    put(t.path() / c.file, c.text);
+    if (c.make)
+      c.make(t.path() / c.file);
+    else
+      put(t.path() / c.file, c.text);
     if (c.sparse_to) fs::resize_file(t.path() / c.file, c.sparse_to);
     put(t.path() / "gfx/Flics/Trees/Oak.json", std::string("{}"));
     put(t.path() / "gfx/notes.txt", std::string("x"));
@@ -490,6 +524,95 @@ TEST(KitCheck, DeeplyDottedManifest) {
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.out.substr(0, 85),
             "error: pack.toml: line 1: a key or table name of more than 64 dotted parts\n0 files ch");
+}
+
+// A pack.toml that cannot be taken: the message says what stands at its
+// name; only a missing one, and one that is not UTF-8 text, is "no
+// pack.toml". Nothing else is checked.
+TEST(KitCheck, ManifestThatCannotBeTaken) {
+  const std::string manifest = "[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"mod\"\nlicense = \"MIT\"\n";
+  struct Case {
+    std::string what;
+    std::function<void(const fs::path&)> make;  // makes pack.toml
+    std::string error;                          // after "pack.toml in PACK" or, with "!", the whole text
+  };
+  const Case cases[] = {
+      {"missing", [](const fs::path&) {}, "!no pack.toml in {}: every pack needs one (see docs/MODDING.md)"},
+      {"not UTF-8", [&](const fs::path& f) { put(f, "\xff" + manifest); },
+       "!no pack.toml in {}: every pack needs one (see docs/MODDING.md)"},
+      {"a FIFO", fifo, " is a FIFO, not a regular file: every pack needs one (see docs/MODDING.md)"},
+      {"a device", device, " is a device, not a regular file: every pack needs one (see docs/MODDING.md)"},
+      {"a folder", [](const fs::path& f) { fs::create_directories(f / "x"); },
+       " is a folder, not a regular file: every pack needs one (see docs/MODDING.md)"},
+      {"too large",
+       [&](const fs::path& f) {
+         put(f, manifest);
+         fs::resize_file(f, std::uint64_t{1} << 40);
+       },
+       " is too large (1099511627776 bytes): a pack's manifest is a short text"},
+      {"a manifest", [&](const fs::path& f) { put(f, manifest); }, ""},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    const fs::path p = t.path() / "pack";
+    put(p / "LICENSE", std::string("MIT License\n"));
+    put(p / "gfx/Interface/Own.png", make_png(2, 2));
+    c.make(p / "pack.toml");
+    Report r = pack_check(p, std::nullopt);
+    if (c.error.empty()) {
+      EXPECT_TRUE(r.errors.empty()) << c.what << ": " << ::testing::PrintToString(r.errors);
+      EXPECT_EQ(r.files, 1u) << c.what;
+      continue;
+    }
+    const std::string want = c.error[0] == '!' ? fmt::format(fmt::runtime(c.error.substr(1)), p.string())
+                                               : "pack.toml in " + p.string() + c.error;
+    EXPECT_EQ(r.errors, std::vector<std::string>{want}) << c.what;
+    EXPECT_EQ(r.files, 0u) << c.what;
+    EXPECT_TRUE(r.warnings.empty()) << c.what;
+  }
+}
+
+// A sheet description is read whatever its bytes: one that is not UTF-8 is
+// an error that says where, as any other bad description, and the sheet is
+// measured against the classic grid. One that is no regular file is not
+// read, and the classic grid stands.
+TEST(KitCheck, SheetDescriptions) {
+  TempDir t;
+  const fs::path g = t.path() / "game";
+  put(g / "Flics/Tree.flc", sprite(4, 3, 1, 2, 0, 0));  // 1 view of 2 frames of 4x3: a sheet of 8x3
+  struct Case {
+    std::string what;
+    std::optional<std::string> json;  // the description's bytes; nothing: no file of text
+    bool fifo;                        // a FIFO in its place
+    std::uint32_t width;              // of the sheet
+    std::vector<std::string> errors;
+  };
+  const std::string size = "gfx/Flics/Tree.png is 16x3: Flics/Tree.flc has 1 views of 2 frames of 4x3, so at 1x the "
+                           "sheet must be 8x3 (2 frames across, 1 views down, each 4x3)";
+  const Case cases[] = {
+      {"none", std::nullopt, false, 8, {}},
+      {"a FIFO", std::nullopt, true, 8, {}},
+      {"four frames", "{\"frames\": 4}", false, 16, {}},
+      {"Latin-1 after the value", "{\"frames\": 4} \xe9", false, 8,
+       {"gfx/Flics/Tree.json: invalid unicode code point at line 1 column 15"}},
+      {"Latin-1 in a key, on line 2", "{\"frames\": 4,\n \"fr\xe2mes\": 4}", false, 16,
+       {"gfx/Flics/Tree.json: invalid unicode code point at line 2 column 5", size}},
+      {"a cut character", "[null, null, 4, null, null]\xc3", false, 8,
+       {"gfx/Flics/Tree.json: invalid unicode code point at line 1 column 28"}},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    const fs::path p = d.path();
+    put(p / "pack.toml", std::string("[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"mod\"\n"
+                                     "license = \"MIT\"\n"));
+    put(p / "LICENSE", std::string("MIT License\n"));
+    put(p / "gfx/Flics/Tree.png", make_png(c.width, 3));
+    if (c.json) put(p / "gfx/Flics/Tree.json", *c.json);
+    if (c.fifo) fifo(p / "gfx/Flics/Tree.json");
+    Report r = pack_check(p, g);
+    EXPECT_EQ(r.errors, c.errors) << c.what;
+    EXPECT_EQ(r.files, c.json || c.fifo ? 2u : 1u) << c.what;
+  }
 }
 
 // Files are opened by their own bytes, not by the shown name in which
@@ -524,23 +647,20 @@ TEST(KitCheck, NamesThatAreNotUtf8) {
 }
 
 // Only regular files are read: a FIFO nobody writes to, or a link to a
-// device that never ends, counts as unreadable instead of blocking the run
-// or filling memory.
+// device that never ends, is never read, so it can neither block the run nor
+// fill memory; the manifest and the licence say what they are.
 TEST(KitCheck, SpecialFilesAreUnreadable) {
   TempDir t;
   const fs::path p = t.path() / "pack", g = t.path() / "game";
-  auto fifo = [](const fs::path& f) {
-    fs::create_directories(f.parent_path());
-    ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0) << f;
-  };
   auto zero = [](const fs::path& f) {
     fs::create_directories(f.parent_path());
     fs::create_symlink("/dev/zero", f);
   };
   fifo(p / "pack.toml");
   Report none = pack_check(p, std::nullopt);
-  EXPECT_EQ(none.errors.size(), 1u);
-  EXPECT_EQ(none.errors[0].substr(0, 15), "no pack.toml in");
+  EXPECT_EQ(none.errors, (std::vector<std::string>{"pack.toml in " + p.string() +
+                                                   " is a FIFO, not a regular file: every pack needs one (see "
+                                                   "docs/MODDING.md)"}));
   fs::remove(p / "pack.toml");
   put(p / "pack.toml", std::string("[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"mod\"\n"
                                    "license = \"MIT\"\nscale = 2\n"));
@@ -554,7 +674,7 @@ TEST(KitCheck, SpecialFilesAreUnreadable) {
   fifo(g / "Interface/Classic.pcx");
   Report r = pack_check(p, g);
   EXPECT_EQ(r.errors, (std::vector<std::string>{
-                          "LICENSE is still the kit's placeholder: replace it with the text of your licence",
+                          "LICENSE is a FIFO, not a regular file: replace it with the text of your licence",
                           "gfx/Interface/Pipe.png: cannot read it", "gfx/Interface/Zero.png: cannot read it"}));
 
   // The kit skips them.

@@ -42,4 +42,8 @@ const std::string& folder_arg(const Args& args, std::size_t i);
 // Numeric arguments follow the library's unsigned decimal rule.
 using bk_core::text::parse_unsigned;
 
+// A path or a name that a line shows, in the form that cannot drive the
+// terminal or forge a line: the same escaping as the "error: " lines.
+using bk_core::text::printable;
+
 }  // namespace bktool

@@ -4,6 +4,8 @@
 
 #include <filesystem>
 
+#include "assets.h"
+#include "codecs/pcx.h"
 #include "testing/run.h"
 
 namespace {
@@ -71,6 +73,61 @@ TEST(Dispatch, EmptyFolderArguments) {
     EXPECT_EQ(r.status, 1) << args[0];
     EXPECT_EQ(r.err, "error: \"\": No such file or directory\n") << args[0];
     EXPECT_TRUE(std::filesystem::is_empty(cwd.path())) << args[0];
+  }
+}
+
+// Every line that shows a path the user named, or one made from it, shows it
+// as the "error: " lines do: the controls, ESC and the bidirectional
+// controls in a folder's name are escaped, so that it can neither drive the
+// terminal nor forge a line; a plain path is shown as it is. The files
+// themselves go where the user said.
+TEST(Output, PathsInSuccessLinesAreEscaped) {
+  namespace fs = std::filesystem;
+  using bktool::testing::TempDir;
+  // RFC 8032, section 7.1, test 1.
+  const std::string seed = "9d61b19deffd5a60ba844af492ec2cc44449c5697b326919703bac031cae7f60";
+  const std::string key = "d75a980182b10ab7d54bfed3c964073a0ee172f3daa62325af021a68f707511a";
+  struct Folder {
+    std::string name, shown;
+  } folders[] = {
+      {"plain folder", "plain folder"},
+      {"esc\x1b[2J\u202e\tx\nerror: y\x7f", "esc\\u{1b}[2J\\u{202e}\\tx\\nerror: y\\u{7f}"},
+  };
+  for (const Folder& f : folders) {
+    TempDir t;
+    const fs::path dir = t.path() / f.name;
+    const std::string shown = (t.path() / f.shown).string();
+    fs::create_directories(dir);
+    bk_core::assets::Indexed in;
+    in.width = 3, in.height = 2, in.pixels.assign(6, 1);
+    bktool::testing::write_file(dir / "in.pcx", bk_core::assets::encode_pcx(in));
+    bktool::testing::write_file(dir / "release.zip", "payload");
+    std::string tables;
+    for (const char* stem : {"terrain", "buildings", "amenities", "staff", "properties", "economy", "visitors"})
+      tables += "wrote " + shown + "/data/" + stem + ".toml\n";
+    struct Case {
+      std::vector<std::string> args;
+      std::string out, err;
+      fs::path written;
+    } cases[] = {
+        {{"png", dir / "in.pcx", dir / "out.png"}, "3x2 -> " + shown + "/out.png\n", "", dir / "out.png"},
+        {{"icon", dir / "icons", "16"}, "wrote the icon to " + shown + "/icons\n", "", dir / "icons/icon_16.png"},
+        {{"dump-data", dir}, tables, "", dir / "data/visitors.toml"},
+        {{"fixture", dir / "game", dir / "no-font.ttf"}, "wrote a placeholder game folder to " + shown + "/game\n",
+         "font " + shown + "/no-font.ttf: No such file or directory\n", dir / "game/Interface"},
+        {{"hd-kit", dir / "game", dir / "kit", "--only", "Interface/ChooseDesertButtons.pcx"},
+         "1 pictures and 0 sprites at 4x -> " + shown + "/kit (start with template/ and CHECKLIST.csv)\n", "",
+         dir / "kit/CHECKLIST.csv"},
+        {{"update-sign", dir / "release.zip"}, "wrote " + shown + "/release.zip.sig (public key " + key + ")\n", "",
+         dir / "release.zip.sig"},
+    };
+    for (const Case& c : cases) {
+      auto r = run_bktool(c.args, {"BRACKENFOLD_UPDATE_KEY=" + seed});
+      EXPECT_EQ(r.status, 0) << c.args[0] << ": " << r.err;
+      EXPECT_EQ(r.out, c.out) << c.args[0];
+      EXPECT_EQ(r.err, c.err) << c.args[0];
+      EXPECT_TRUE(fs::exists(c.written)) << c.written;
+    }
   }
 }
 

@@ -169,7 +169,7 @@ void cmd_update_sign(const Args& args) {
   std::string sig_path = file + ".sig";
   auto w = replace_file(sig_path, bk_core::ByteSpan(sig.data(), sig.size()));
   if (!w) fail(fmt::format("{}: {}", sig_path, w.error()));
-  print("wrote {} (public key {})", sig_path, hex(pk.data(), pk.size()));
+  print("wrote {} (public key {})", printable(sig_path), hex(pk.data(), pk.size()));
 }
 
 }  // namespace bktool

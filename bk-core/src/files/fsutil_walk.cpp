@@ -197,6 +197,25 @@ std::vector<fs::path> walk(const vfs::View& view, const fs::path& folder, Links 
 
 std::vector<fs::path> walk(const fs::path& folder, Links links) { return walk(vfs::View{}, folder, links); }
 
+namespace {
+
+// What follows an entry's name in the listing of why_unreadable: a regular
+// file's size, "/" for a folder (real, or one the overlay has), the kind of
+// any other entry in words; nothing where the kind cannot be learnt (a link
+// that leads nowhere, a file only the overlay has).
+std::string entry_suffix(const fs::path& entry) {
+  struct stat st {};
+  if (::stat(entry.c_str(), &st) != 0) return vfs::virtual_kind(entry) == 2 ? "/" : "";
+  if (S_ISREG(st.st_mode)) return fmt::format(" {}", static_cast<std::uint64_t>(st.st_size));
+  if (S_ISDIR(st.st_mode)) return "/";
+  if (S_ISFIFO(st.st_mode)) return " (FIFO)";
+  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return " (device)";
+  if (S_ISSOCK(st.st_mode)) return " (socket)";
+  return " (special file)";
+}
+
+}  // namespace
+
 std::string why_unreadable(const fs::path& path) {
   std::string reason;
   // Read as the sprite loader reads: a FIFO must not block the explanation.
@@ -222,11 +241,7 @@ std::string why_unreadable(const fs::path& path) {
   for (std::size_t i = 0; i < shown; ++i) {
     if (i) list += ", ";
     list += name_text(entries[i]);
-    struct stat st {};
-    if (::stat(entries[i].c_str(), &st) == 0 && S_ISREG(st.st_mode))
-      list += fmt::format(" {}", static_cast<std::uint64_t>(st.st_size));
-    else
-      list += "/";
+    list += entry_suffix(entries[i]);
   }
   if (entries.empty()) list = "nothing";
   std::string more = entries.size() > 16 ? fmt::format(", {} more", entries.size() - 16) : "";

@@ -1,4 +1,7 @@
 #include <gtest/gtest.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -159,6 +162,35 @@ TEST(Unreadable, Explanations) {
   fs::create_directory(b / "empty");
   EXPECT_EQ(fsutil::why_unreadable(b / "empty/x"), "No such file or directory; empty holds: nothing");
   EXPECT_EQ(fsutil::why_unreadable("no-such-file-here"), "No such file or directory");
+}
+
+// Each entry of the listing says what it is: a regular file its size, a
+// folder (or a link to one) "/", a FIFO, a device or a socket its kind in
+// words; an entry whose kind cannot be learnt (a link that leads nowhere)
+// its name alone. Only folders end in "/".
+TEST(Unreadable, EntriesSayWhatTheyAre) {
+  TempDir d;
+  const fs::path f = d.path() / "f";
+  touch(f / "a.pcx", 5);
+  fs::create_directory(f / "b");
+  fs::create_directory_symlink("b", f / "c");
+  ASSERT_EQ(::mkfifo((f / "d.flc").c_str(), 0644), 0);
+  fs::create_symlink("/dev/null", f / "e.flc");
+  fs::create_symlink("nowhere", f / "g.pcx");
+  const int s = ::socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(s, 0);
+  sockaddr_un addr{};
+  addr.sun_family = AF_UNIX;
+  const std::string where = (f / "h").string();
+  ASSERT_LT(where.size(), sizeof addr.sun_path);
+  std::copy(where.begin(), where.end(), addr.sun_path);
+  ASSERT_EQ(::bind(s, reinterpret_cast<const sockaddr*>(&addr), sizeof addr), 0);
+  ::close(s);
+  EXPECT_EQ(fsutil::why_unreadable(f / "x.flc"),
+            "No such file or directory; f holds: a.pcx 5, b/, c/, d.flc (FIFO), e.flc (device), g.pcx, h (socket)");
+  EXPECT_EQ(fsutil::why_unreadable(f / "gone/x.flc"),
+            "No such file or directory; missing folder; " + f.string() +
+                " holds: a.pcx 5, b/, c/, d.flc (FIFO), e.flc (device), g.pcx, h (socket)");
 }
 
 }  // namespace

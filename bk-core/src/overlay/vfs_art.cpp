@@ -33,13 +33,16 @@ struct ArtMemo {
   std::vector<std::optional<Shared>> below;
 };
 
-// The classic file on disk that the game-relative path names, in the
-// spelling the game folder gives it. As in the loose lookup, each part takes
-// its exact spelling first and then the entries that match it loosely, in
-// listing order; but a part that leads nowhere gives way to the next entry
-// that matches it, so that a game folder holding both data/ and Data/ still
-// finds Data/Odd.pcx for data/odd.pcx. Each folder is tried once for each
-// part, so links that double at every level cannot make it exponential.
+// The bytes of the classic picture on disk that the game-relative path
+// names, in the spelling the game folder gives it. As in the loose lookup,
+// each part takes its exact spelling first and then the entries that match
+// it loosely, in listing order; but a part that leads nowhere gives way to
+// the next entry that matches it, so that a game folder holding both data/
+// and Data/ still finds Data/Odd.pcx for data/odd.pcx. A file that cannot be
+// read or whose picture size cannot be learnt (a FIFO, a text) leads nowhere
+// too: data/odd.pcx of that kind must not hide the real Data/Odd.pcx. Each
+// folder is tried once for each part, so links that double at every level
+// cannot make it exponential.
 class OnDisk {
  public:
   explicit OnDisk(const std::string& p) {
@@ -49,18 +52,23 @@ class OnDisk {
       start = end + 1;
     }
   }
-  std::optional<fs::path> find(const fs::path& root) {
+  std::optional<Bytes> find(const fs::path& root) {
     if (parts_.empty()) return std::nullopt;
     return below(root, 0);
   }
 
  private:
-  std::optional<fs::path> below(const fs::path& folder, std::size_t i) {
+  std::optional<Bytes> below(const fs::path& folder, std::size_t i) {
     const bool last = i + 1 == parts_.size();
-    auto take = [&](const fs::path& entry) -> std::optional<fs::path> {
+    auto take = [&](const fs::path& entry) -> std::optional<Bytes> {
       struct stat st {};
       if (::stat(entry.c_str(), &st) != 0) return std::nullopt;
-      if (last) return S_ISDIR(st.st_mode) ? std::nullopt : std::optional<fs::path>(entry);
+      if (last) {
+        if (S_ISDIR(st.st_mode)) return std::nullopt;
+        auto bytes = fsutil::read_raw(entry);
+        if (!bytes || !hires::picture_size(*bytes)) return std::nullopt;
+        return bytes;
+      }
       if (!S_ISDIR(st.st_mode) || !tried_.emplace(st.st_dev, st.st_ino, i + 1).second) return std::nullopt;
       return below(entry, i + 1);
     };
@@ -95,7 +103,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> fits(const Vfs& v, const 
     // The classic file on disk is looked up by the game-relative path, the
     // cache's key, not by the spelling of this request: otherwise the first
     // spelling asked would decide what every other one receives.
-    if (auto file = OnDisk(p).find(v.root)) disk = fsutil::read_raw(*file);
+    disk = OnDisk(p).find(v.root);
     if (!disk) return classic;
   }
   auto have = hires::picture_size(below ? *below : *disk);

@@ -422,14 +422,17 @@ namespace {
 // The fit test in classic-art mode: a layer of scale 2 with a 128 x 96
 // picture over the classic picture the game folder holds, whatever the
 // letter case of the folders on the way. Every spelling of the request, in
-// either order, gets the same answer.
+// either order, gets the same answer. A file at one spelling that cannot be
+// read or sized is no classic: the next spelling that matches decides.
 TEST_F(Overlay, ClassicArtFitTest) {
+  bktool::testing::Deadline deadline(120);
   struct Case {
     const char* what;
     std::vector<std::pair<std::string, Bytes>> game;
     std::string hires;  // the high-resolution picture's name in the pack
     std::vector<std::string> spellings;
     std::uint32_t width;  // of the picture served; 0: none
+    std::vector<std::string> fifos = {};  // FIFOs nobody writes to in the game folder
   };
   const Case cases[] = {
       {"a classic that fits", {{"Data/Fit.pcx", pcx_of(64, 48)}}, "Data/Fit.png", {"Data/Fit.pcx", "data/fit.pcx"}, 64},
@@ -457,11 +460,27 @@ TEST_F(Overlay, ClassicArtFitTest) {
        0},
       {"a folder named as the classic is none", {{"Data/Odd.pcx/x.pcx", pcx_of(60, 48)}}, "Data/Odd.png",
        {"data/odd.pcx"}, 64},
+      {"a FIFO at the lower-case spelling, the classic beside it", {{"Data/Odd.pcx", pcx_of(60, 48)}}, "Data/Odd.png",
+       {"Data/Odd.pcx", "data/odd.pcx"}, 0, {"Data/odd.pcx"}},
+      {"a FIFO in the lower-case folder, the classic in the capitalised one",
+       {{"Data/Odd.pcx", pcx_of(60, 48)}, {"data/other.pcx", pcx_of(60, 48)}}, "Data/Odd.png",
+       {"Data/Odd.pcx", "data/odd.pcx"}, 0, {"data/odd.pcx"}},
+      {"a text at the lower-case spelling, the classic beside it",
+       {{"Data/odd.pcx", text("no picture")}, {"Data/Odd.pcx", pcx_of(60, 48)}}, "Data/Odd.png",
+       {"Data/Odd.pcx", "data/odd.pcx"}, 0},
+      {"a FIFO at the lower-case spelling, a classic that fits",
+       {{"Data/Odd.pcx", pcx_of(64, 48)}}, "Data/Odd.png", {"Data/Odd.pcx", "data/odd.pcx"}, 64, {"Data/odd.pcx"}},
+      {"a FIFO and a text, no classic", {{"data/odd.pcx", text("no picture")}}, "Data/Odd.png",
+       {"Data/Odd.pcx", "data/odd.pcx"}, 64, {"Data/odd.pcx"}},
   };
   for (const Case& c : cases) {
     for (bool reversed : {false, true}) {
       TempDir game, pack;
       for (const auto& [name, bytes] : c.game) put(game.path() / name, bytes);
+      for (const auto& name : c.fifos) {
+        fs::create_directories((game.path() / name).parent_path());
+        ASSERT_EQ(::mkfifo((game.path() / name).c_str(), 0644), 0) << name;
+      }
       put(pack.path() / c.hires, png_of(128, 96));
       ASSERT_TRUE(vfs::mount(game.path(), {{folder(pack.path()), 2, "hd", {}}}, true).ok());
       std::vector<std::string> order = c.spellings;
