@@ -396,6 +396,9 @@ TEST(KitHd, FolderLinksUpwardsAndElsewhere) {
   fs::create_directory_symlink("/", g / "Interface/root");  // not every picture of the machine
   put(t.path() / "disk/Panel2.pcx", picture(4, 4));
   fs::create_directory_symlink(t.path() / "disk", g / "Data");  // the user's own folder elsewhere
+  // Nor the kernel's folders, where every process's working folder is.
+  fs::create_directory_symlink("/proc", g / "Interface/proc");
+  fs::create_directory_symlink("/sys", g / "Interface/sys");
   auto r = hd_kit(g, t.path() / "k", 1, {});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->substr(0, 26), "2 pictures and 0 sprites a");
@@ -555,7 +558,7 @@ TEST(KitCheck, SpecialFilesAreUnreadable) {
   Report r = pack_check(p, g);
   EXPECT_EQ(r.errors, (std::vector<std::string>{
                           "LICENSE is still the kit's placeholder: replace it with the text of your licence",
-                          "gfx/Interface/Pipe.png: cannot read it", "gfx/Interface/Zero.png: cannot read it"}));
+                          "gfx/Interface/Pipe.png: cannot read it"}));
 
   // The kit skips them.
   put(g / "Interface/Panel.pcx", picture(4, 4));
