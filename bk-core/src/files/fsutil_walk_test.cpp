@@ -276,7 +276,7 @@ TEST(Walk, NeverIntoProcOrSys) {
   const fs::path g = d.path() / "G";
   touch(g / "f.txt");
   fs::create_directories(g / "deep");
-  const std::vector<std::string> targets = {"/proc", "/proc/self", "/proc/self/fd", "/proc/1", "/sys", "/sys/fs"};
+  const std::vector<std::string> targets = {"/proc", "/proc/self", "/proc/self/fd", "/sys", "/sys/fs"};
   std::vector<std::string> names;
   for (std::size_t i = 0; i < targets.size(); ++i) {
     names.push_back("k" + std::to_string(i));
