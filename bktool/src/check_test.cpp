@@ -131,6 +131,21 @@ TEST(Check, EmptyMissingAndLoopingFolders) {
   EXPECT_NE(r.out.find(".dta  ok="), std::string::npos) << r.out;
 }
 
+// The kernel's folders are no game's: through /proc every process's working
+// folder would be judged.
+TEST(Check, NeverIntoProcOrSys) {
+  TempDir t;
+  const fs::path g = t.path() / "game";
+  write(g / "x.dta", "");
+  fs::create_directory_symlink("/proc", g / "proc");
+  fs::create_directory_symlink("/sys", g / "Data");
+  auto r = run_bktool({"check", g.string()});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, ".dta  ok=1 fail=0\n");
+  r = run_bktool({"check", "/proc"});
+  EXPECT_EQ(r.out, "");
+}
+
 TEST(Check, SpecialFilesAreJudgedAsEmpty) {
   TempDir t;
   const fs::path d = t.path() / "odd";

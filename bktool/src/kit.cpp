@@ -137,15 +137,19 @@ std::string licence_text(const fs::path& p) {
 
 }  // namespace
 
-std::vector<Listed> listing(const fs::path& folder, bk_core::fsutil::Links links) {
+std::vector<Listed> listing(const fs::path& folder, bk_core::fsutil::Links links, std::vector<std::string>* left_out) {
+  std::vector<fs::path> out;
   std::vector<Listed> files;
-  for (fs::path& p : bk_core::fsutil::walk(folder, links))
+  for (fs::path& p : bk_core::fsutil::walk(folder, links, left_out ? &out : nullptr))
     if (auto raw = raw_key_of(folder, p)) {
       std::string key = bk_core::text::utf8_lossy(*raw);
       files.push_back(Listed{std::move(key), std::move(*raw), std::move(p)});
     }
   std::sort(files.begin(), files.end(),
             [](const Listed& a, const Listed& b) { return a.key != b.key ? a.key < b.key : a.raw < b.raw; });
+  for (const fs::path& p : out)
+    if (auto raw = raw_key_of(folder, p)) left_out->push_back(bk_core::text::utf8_lossy(*raw));
+  if (left_out) std::sort(left_out->begin(), left_out->end());
   return files;
 }
 
@@ -188,6 +192,13 @@ Status write_png(const fs::path& path, const Rgba& picture, bool reference) {
 // ---------------------------------------------------------------- pack-check
 
 namespace {
+
+// A link of the pack, to a file or a folder, whose target lies elsewhere.
+std::string led_out(std::string_view key) {
+  return fmt::format("{}: a link out of the pack: a pack is read only inside its own folder, so put the file or "
+                     "folder itself there",
+                     key);
+}
 
 struct Classic {
   bool sheet = false;
@@ -303,8 +314,11 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
   }
 
   std::uint64_t fw = classic->width, fh = classic->height, views = classic->views, frames = classic->frames;
-  // A description that is not UTF-8 goes to the reader too, which says where.
-  if (auto json = read_string(pack / (file.raw.substr(0, 4) + raw_base + ".json"))) {
+  // A description that leads out of the pack is none of the pack's (and has
+  // been reported as a link out); one that is not UTF-8 goes to the reader,
+  // which says where.
+  const fs::path description = pack / (file.raw.substr(0, 4) + raw_base + ".json");
+  if (auto json = bk_core::fsutil::leads_out(pack, description) ? std::nullopt : read_string(description)) {
     auto d = bk_core::hires::SheetJson::parse(*json);
     if (!d) {
       r.errors.push_back(fmt::format("gfx/{}.json: {}", base, d.error()));
@@ -336,6 +350,13 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
 
 Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
   Report r;
+  // A pack comes from someone else: it is read only inside its folder, and
+  // no file that a link of it leads to elsewhere on this machine is read or
+  // quoted.
+  if (bk_core::fsutil::leads_out(pack, pack / "pack.toml")) {
+    r.errors.push_back(led_out("pack.toml"));
+    return r;
+  }
   auto bytes = bk_core::fsutil::imp::read_regular_or_error(pack / "pack.toml");
   std::optional<std::string> text;
   if (bytes) text.emplace(bytes->begin(), bytes->end());
@@ -353,9 +374,9 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
     r.errors.push_back(
         "pack.toml has no `license`: put the SPDX id of your licence there, e.g. license = \"CC-BY-SA-4.0\"");
 
-  // A pack comes from someone else: its links to folders elsewhere on this
-  // machine are not followed.
-  const std::vector<Listed> files = listing(pack, bk_core::fsutil::Links::Inside);
+  std::vector<std::string> out;
+  const std::vector<Listed> files = listing(pack, bk_core::fsutil::Links::Inside, &out);
+  for (const std::string& key : out) r.errors.push_back(led_out(key));
   static constexpr std::array<std::string_view, 7> kLicence = {"license",     "licence",     "license.md", "licence.md",
                                                                "license.txt", "licence.txt", "copying"};
   auto licence = std::find_if(files.begin(), files.end(), [](const Listed& f) {

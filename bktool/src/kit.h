@@ -52,10 +52,12 @@ struct Listed {
 };
 
 // Every file below the folder, sorted by key (then by raw path: two names may
-// differ only in invalid bytes), through the links to folders that `links`
-// allows.
+// differ only in invalid bytes), through the links that `links` allows; the
+// keys of the links left out for leading out of the folder go to `left_out`,
+// when given, sorted.
 std::vector<Listed> listing(const std::filesystem::path& folder,
-                            bk_core::fsutil::Links links = bk_core::fsutil::Links::Elsewhere);
+                            bk_core::fsutil::Links links = bk_core::fsutil::Links::Elsewhere,
+                            std::vector<std::string>* left_out = nullptr);
 
 // The keys of `listing`.
 std::vector<std::string> list(const std::filesystem::path& folder);

@@ -410,6 +410,9 @@ TEST(KitHd, FolderLinksUpwardsAndElsewhere) {
   fs::create_directory_symlink("/", g / "Interface/root");  // not every picture of the machine
   put(t.path() / "disk/Panel2.pcx", picture(4, 4));
   fs::create_directory_symlink(t.path() / "disk", g / "Data");  // the user's own folder elsewhere
+  // Nor the kernel's folders, where every process's working folder is.
+  fs::create_directory_symlink("/proc", g / "Interface/proc");
+  fs::create_directory_symlink("/sys", g / "Interface/sys");
   auto r = hd_kit(g, t.path() / "k", 1, {});
   ASSERT_TRUE(r) << r.error();
   EXPECT_EQ(r->substr(0, 26), "2 pictures and 0 sprites a");
@@ -434,6 +437,9 @@ TEST(KitHd, TooLargeForThePngReader) {
             "Flics/Wider.flc: the sprite sheet would be 18000x10, more than the 16384 pixels a side a PNG may have "
             "here");
 }
+
+const std::string kLinkOut =
+    ": a link out of the pack: a pack is read only inside its own folder, so put the file or folder itself there";
 
 TEST(KitCheck, WithoutAGameFolderTheFreeSetMeasures) {
   TempDir t;
@@ -674,8 +680,10 @@ TEST(KitCheck, SpecialFilesAreUnreadable) {
   fifo(g / "Interface/Classic.pcx");
   Report r = pack_check(p, g);
   EXPECT_EQ(r.errors, (std::vector<std::string>{
+                          "gfx/Interface/Zero.png: a link out of the pack: a pack is read only inside its own folder, "
+                          "so put the file or folder itself there",
                           "LICENSE is a FIFO, not a regular file: replace it with the text of your licence",
-                          "gfx/Interface/Pipe.png: cannot read it", "gfx/Interface/Zero.png: cannot read it"}));
+                          "gfx/Interface/Pipe.png: cannot read it"}));
 
   // The kit skips them.
   put(g / "Interface/Panel.pcx", picture(4, 4));
@@ -688,7 +696,8 @@ TEST(KitCheck, SpecialFilesAreUnreadable) {
 }
 
 // A pack is someone else's: a link to a folder that lies outside it is not
-// entered, nor one to a folder above (the machine's whole tree once).
+// entered, nor one to a folder above (the machine's whole tree once); each
+// is named.
 TEST(KitCheck, FolderLinksThatLeaveThePack) {
   TempDir t;
   const fs::path p = t.path() / "pack";
@@ -707,7 +716,68 @@ TEST(KitCheck, FolderLinksThatLeaveThePack) {
   EXPECT_EQ(r.warnings, (std::vector<std::string>{"gfx/Interface/Own.png: no original picture or sprite is called "
                                                   "Interface/Own (check the folder and the spelling; the game will "
                                                   "not use it)"}));
-  EXPECT_TRUE(r.errors.empty()) << r.errors[0];
+  std::vector<std::string> out;
+  for (const char* key : {"gfx/other", "gfx/proc", "gfx/root", "gfx/up"})
+    out.push_back(std::string(key) + kLinkOut);
+  EXPECT_EQ(r.errors, out);
+}
+
+// Files that a pack's links lead to elsewhere are none of the pack's: the
+// checker neither accepts nor reads nor quotes them, whether it finds them
+// in the walk (the licence, pictures) or by name (the manifest, a sheet's
+// description). What a link finds inside the pack counts, however it goes.
+TEST(KitCheck, FileLinksThatLeaveThePack) {
+  const std::string no_licence = "no LICENSE file: add the full text of your art's licence as LICENSE";
+  struct Case {
+    const char* name;
+    std::vector<std::pair<std::string, std::string>> links;  // below the pack; "@" is the folder outside
+    std::vector<std::string> errors;
+    std::uint64_t files = 1;
+  } cases[] = {
+      {"licence linked to the system's", {{"LICENSE", "/etc/passwd"}}, {"LICENSE" + kLinkOut, no_licence}},
+      {"licence linked to a text outside", {{"LICENSE", "@/MIT.txt"}}, {"LICENSE" + kLinkOut, no_licence}},
+      {"licence linked inside", {{"LICENSE", "docs/MIT.txt"}}, {}},
+      {"licence that leaves and returns", {{"@/back.txt", "../pack/docs/MIT.txt"}, {"LICENSE", "@/back.txt"}}, {}},
+      {"manifest outside", {{"pack.toml", "@/pack.toml"}}, {"pack.toml" + kLinkOut}, 0},
+      {"description outside",
+       {{"gfx/Flics/Trees/TreeMapleLarge.json", "@/secret.json"}},
+       {"gfx/Flics/Trees/TreeMapleLarge.json" + kLinkOut}},
+      {"picture outside",
+       {{"gfx/Interface/TitleBASE.png", "@/small.png"}},
+       {"gfx/Interface/TitleBASE.png" + kLinkOut}},
+      {"folder of pictures outside", {{"gfx/Interface", "@/art"}}, {"gfx/Interface" + kLinkOut}},
+      {"picture inside, measured",
+       {{"gfx/Interface/TitleBASE.png", "../../docs/small.png"}},
+       {"gfx/Interface/TitleBASE.png is 3x3: it replaces Interface/TitleBASE.pcx (800x600), so at 2x it must be "
+        "1600x1200"},
+       2},
+  };
+  for (const Case& c : cases) {
+    TempDir t;
+    const fs::path p = t.path() / "pack", o = t.path() / "outside";
+    const std::string manifest = "[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"mod\"\n"
+                                 "license = \"MIT\"\nscale = 2\n";
+    put(p / "docs/MIT.txt", std::string("MIT License\n"));
+    put(p / "docs/small.png", make_png(3, 3));
+    put(p / "gfx/Flics/Trees/TreeMapleLarge.png", make_png(200, 120));
+    put(o / "MIT.txt", std::string("MIT License\n"));
+    put(o / "pack.toml", manifest);
+    put(o / "secret.json", std::string("[\"secret-from-outside\", 1, 2]"));
+    put(o / "small.png", make_png(3, 3));
+    put(o / "art/TitleBASE.png", make_png(3, 3));
+    for (const auto& [name, target] : c.links) {
+      auto at = [&](const std::string& s) { return s[0] == '@' ? o / s.substr(2) : fs::path(s); };
+      const fs::path link = name[0] == '@' ? at(name) : p / name;
+      fs::create_directories(link.parent_path());
+      fs::create_symlink(at(target), link);
+    }
+    if (!fs::is_symlink(p / "pack.toml")) put(p / "pack.toml", manifest);
+    if (!fs::is_symlink(p / "LICENSE")) put(p / "LICENSE", std::string("MIT License\n"));
+    Report r = pack_check(p, std::nullopt);
+    EXPECT_EQ(r.errors, c.errors) << c.name;
+    EXPECT_EQ(r.files, c.files) << c.name;
+    EXPECT_TRUE(r.warnings.empty()) << c.name << ": " << r.warnings[0];
+  }
 }
 
 // Two names that differ only in invalid bytes each get their own reference.

@@ -89,19 +89,31 @@ std::filesystem::path resolve(const std::filesystem::path& base, std::string_vie
 // picture hides an overlay PNG of the same name, a real WAV an overlay Ogg).
 std::vector<std::filesystem::path> list_dir(const std::filesystem::path& folder);
 
-// Where the links to folders that a walk follows may lead. No walk enters
-// the walked folder again or a folder above it, whatever leads there.
+// Where the links that a walk follows may lead. No walk enters the walked
+// folder again or a folder above it, whatever leads there, nor a folder on
+// one of the kernel's own file systems (/proc, /sys and those below them);
+// naming such a folder walks nothing.
 enum class Links {
-  Elsewhere,  // out of the folder too: a user's own tree, whose Data may live on another disk
-  Inside,     // only below the folder (by where a link really leads): a pack made by someone else
+  Elsewhere,  // links to folders out of the folder too: a user's own tree, whose Data may live on another disk
+  Inside,     // only below the folder, by where each link really leads: a pack made by someone else; an
+              // entry, file or folder, that leads elsewhere is left out
 };
 
 // Every file below the folder (overlay files included), sorted component by
-// component. Links to folders are followed as `links` allows, but each
-// folder (by device and inode; one only the overlay has, by its path) is
-// listed once per walk, under the path that sorts first. A folder that is not
-// entered is not listed as a file either.
-std::vector<std::filesystem::path> walk(const std::filesystem::path& folder, Links links = Links::Elsewhere);
+// component. Links are followed as `links` allows, but each folder (by
+// device and inode; one only the overlay has, by its path) is listed once
+// per walk, under the path that sorts first. A folder that is not entered is
+// not listed as a file either. Under Links::Inside the entries left out
+// because they lead out of the folder go to `left_out`, when given, sorted
+// the same way.
+std::vector<std::filesystem::path> walk(const std::filesystem::path& folder, Links links = Links::Elsewhere,
+                                        std::vector<std::filesystem::path>* left_out = nullptr);
+
+// True when the path, its links followed, ends in a place that is not below
+// the root (the root itself and what lies above it are not below it): a
+// file opened there is not the root's, though its path is spelt below it.
+// A path whose way leads nowhere (a missing folder) leads out of nothing.
+bool leads_out(const std::filesystem::path& root, const std::filesystem::path& path);
 
 // Why a file cannot be read: the system's reason, then what the nearest
 // existing folder holds.
@@ -116,6 +128,7 @@ std::filesystem::path resolve(const vfs::View& view, const std::filesystem::path
 std::vector<std::filesystem::path> list_dir(const vfs::View& view, const std::filesystem::path& folder);
 // `vfs::View::of(nullptr)` walks the disk alone.
 std::vector<std::filesystem::path> walk(const vfs::View& view, const std::filesystem::path& folder,
-                                        Links links = Links::Elsewhere);
+                                        Links links = Links::Elsewhere,
+                                        std::vector<std::filesystem::path>* left_out = nullptr);
 
 }  // namespace bk_core::fsutil

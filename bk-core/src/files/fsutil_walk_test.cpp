@@ -1,10 +1,17 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/magic.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <fstream>
+
+#include <fmt/format.h>
 
 #include "testing/run.h"
 #include "files/fsutil.h"
@@ -144,6 +151,231 @@ TEST(Walk, LinksThatDoubleAtEveryLevel) {
   ASSERT_EQ(files.size(), std::size_t{kDepth + 1});
   std::string want = "f";
   for (int i = kDepth; i >= 0; --i, want = "a/" + want) EXPECT_EQ(files[static_cast<std::size_t>(i)], want);
+}
+
+// Under the inside rule an entry, file or folder, is kept only where it
+// really lies below the walked folder, however many links lead there; one
+// that leads elsewhere is left out (and named), one whose way leads nowhere
+// is kept as the unreadable file it is. Outside that rule only links to
+// folders are judged.
+TEST(Walk, WhatReallyLiesInside) {
+  using fsutil::Links;
+  using Files = std::vector<std::string>;
+  const Files own = {"f.txt", "sub/s.txt"};
+  struct Case {
+    const char* name;
+    // Name below G (or "@/..." below the base folder B above G) and target.
+    std::vector<std::pair<std::string, std::string>> links;
+    Files elsewhere, inside, left_out;
+  };
+  const Case cases[] = {
+      {"file link inside", {{"a.txt", "sub/s.txt"}}, {"a.txt", "f.txt", "sub/s.txt"}, {"a.txt", "f.txt", "sub/s.txt"}, {}},
+      {"file link outside", {{"a.txt", "@/H/h.txt"}}, {"a.txt", "f.txt", "sub/s.txt"}, own, {"a.txt"}},
+      {"relative file link outside", {{"sub/b.txt", "../../H/h.txt"}}, {"f.txt", "sub/b.txt", "sub/s.txt"}, own,
+       {"sub/b.txt"}},
+      {"file link to a file beside the folder", {{"t.txt", "../top.txt"}}, {"f.txt", "sub/s.txt", "t.txt"}, own,
+       {"t.txt"}},
+      {"folder link outside", {{"out", "@/H"}}, {"f.txt", "out/h.txt", "sub/s.txt"}, own, {"out"}},
+      {"folder link to the parent", {{"up", ".."}}, own, own, {"up"}},
+      {"folder link to itself", {{"self", "."}}, own, own, {}},
+      {"file chain that leaves and returns",
+       {{"@/H/back.txt", "@/G/sub/s.txt"}, {"c.txt", "@/H/back.txt"}},
+       {"c.txt", "f.txt", "sub/s.txt"},
+       {"c.txt", "f.txt", "sub/s.txt"},
+       {}},
+      {"folder chain that leaves and returns",
+       {{"@/H/back", "@/G/sub"}, {"a-out", "../H/back"}},
+       {"a-out/s.txt", "f.txt"},
+       {"a-out/s.txt", "f.txt"},
+       {}},
+      {"chain that stays, then leaves",
+       {{"sub/to-h", "@/H/h.txt"}, {"d.txt", "sub/to-h"}},
+       {"d.txt", "f.txt", "sub/s.txt", "sub/to-h"},
+       own,
+       {"d.txt", "sub/to-h"}},
+      {"through a folder link inside to a file link outside",
+       {{"sub/x.txt", "@/H/h.txt"}, {"in", "sub"}},
+       {"f.txt", "in/s.txt", "in/x.txt"},
+       {"f.txt", "in/s.txt"},
+       {"in/x.txt"}},
+      {"dangling inside", {{"gone.txt", "missing.txt"}}, {"f.txt", "gone.txt", "sub/s.txt"},
+       {"f.txt", "gone.txt", "sub/s.txt"}, {}},
+      {"dangling outside", {{"gone.txt", "@/H/missing.txt"}}, {"f.txt", "gone.txt", "sub/s.txt"}, own, {"gone.txt"}},
+      {"into a missing folder", {{"no.txt", "@/none/x.txt"}}, {"f.txt", "no.txt", "sub/s.txt"},
+       {"f.txt", "no.txt", "sub/s.txt"}, {}},
+      {"into a missing folder inside", {{"no.txt", "none/x.txt"}}, {"f.txt", "no.txt", "sub/s.txt"},
+       {"f.txt", "no.txt", "sub/s.txt"}, {}},
+  };
+  for (const Case& c : cases) {
+    TempDir d;
+    const fs::path b = d.path(), g = b / "G";
+    touch(b / "top.txt");
+    touch(g / "f.txt");
+    touch(g / "sub/s.txt");
+    touch(b / "H/h.txt");
+    auto at_b = [&](const std::string& s) { return s[0] == '@' ? b.string() + s.substr(1) : s; };
+    for (const auto& [name, target] : c.links) fs::create_symlink(at_b(target), name[0] == '@' ? fs::path(at_b(name)) : g / name);
+    EXPECT_EQ(rel(fsutil::walk(g), g), c.elsewhere) << c.name;
+    std::vector<fs::path> left_out;
+    EXPECT_EQ(rel(fsutil::walk(g, Links::Inside, &left_out), g), c.inside) << c.name << ", inside";
+    EXPECT_EQ(rel(left_out, g), c.left_out) << c.name << ", left out";
+    for (const auto& f : c.inside) EXPECT_FALSE(fsutil::leads_out(g, g / f)) << c.name << ": " << f;
+    for (const auto& f : c.left_out) EXPECT_TRUE(fsutil::leads_out(g, g / f)) << c.name << ": " << f;
+  }
+}
+
+// What a file named below a folder really is: the folder's own (false), or
+// something elsewhere that a link leads to (true).
+TEST(Walk, LeadsOut) {
+  TempDir d;
+  const fs::path b = d.path(), g = b / "G";
+  touch(b / "top.txt");
+  touch(g / "pack.toml");
+  touch(b / "H/h.txt");
+  fs::create_symlink(b / "H/h.txt", g / "out.txt");
+  fs::create_symlink("/etc/passwd", g / "LICENSE");
+  fs::create_directory_symlink(b / "H", g / "outdir");
+  fs::create_symlink(g / "pack.toml", b / "H/back.toml");
+  fs::create_symlink(b / "H/back.toml", g / "back.toml");
+  fs::create_directory_symlink(g, b / "G-link");
+  fs::create_symlink("loop", g / "loop");
+  const std::pair<fs::path, bool> cases[] = {
+      {g / "pack.toml", false},
+      {g / "missing.toml", false},   // would be the folder's own
+      {g / "none/x.toml", false},    // leads nowhere
+      {g / "back.toml", false},      // leaves and returns
+      {g / "loop", false},           // a link to itself leads nowhere
+      {g / "out.txt", true},
+      {g / "LICENSE", true},
+      {g / "outdir", true},
+      {g / "outdir/h.txt", true},
+      {g, true},                     // the folder itself is not below it
+      {g / "..", true},
+      {b / "top.txt", true},
+      {b / "G-link/pack.toml", false},  // spelt through a link to the folder
+      {"/etc/passwd", true},
+  };
+  for (const auto& [path, out] : cases) EXPECT_EQ(fsutil::leads_out(g, path), out) << path;
+  // Paths spelt relative to the working folder, and a folder given by a link.
+  EXPECT_FALSE(fsutil::leads_out(b / "G-link", g / "pack.toml"));
+  EXPECT_TRUE(fsutil::leads_out(b / "G-link", b / "G-link/out.txt"));
+  EXPECT_FALSE(fsutil::leads_out(b / "missing", b / "missing/x"));  // no folder: nothing leads out of it
+}
+
+bool on_fs(const char* path, unsigned long type) {
+  struct statfs s {};
+  return ::statfs(path, &s) == 0 && static_cast<unsigned long>(s.f_type) == type;
+}
+
+// No walk enters the kernel's own file systems, in any mode, by a link or
+// by name: their folders lead to every process's files (/proc/<pid>/cwd).
+TEST(Walk, NeverIntoProcOrSys) {
+  if (!on_fs("/proc", PROC_SUPER_MAGIC) || !on_fs("/sys", SYSFS_MAGIC)) GTEST_SKIP() << "no /proc or /sys here";
+  bktool::testing::Deadline deadline(120);
+  using fsutil::Links;
+  for (const char* root : {"/proc", "/proc/self", "/proc/self/fd", "/sys", "/sys/kernel"})
+    for (Links links : {Links::Elsewhere, Links::Inside}) EXPECT_TRUE(fsutil::walk(root, links).empty()) << root;
+  TempDir d;
+  const fs::path g = d.path() / "G";
+  touch(g / "f.txt");
+  fs::create_directories(g / "deep");
+  const std::vector<std::string> targets = {"/proc", "/proc/self", "/proc/self/fd", "/sys", "/sys/fs"};
+  std::vector<std::string> names;
+  for (std::size_t i = 0; i < targets.size(); ++i) {
+    names.push_back("k" + std::to_string(i));
+    fs::create_directory_symlink(targets[i], g / "deep" / names.back());
+    names.back() = "deep/" + names.back();
+  }
+  // Below /sys the kernel mounts more of its own: the control groups.
+  std::ifstream mounts("/proc/self/mounts");
+  for (std::string dev, at, type; mounts >> dev >> at >> type && mounts.ignore(1 << 16, '\n');)
+    if (type == "cgroup" || type == "cgroup2") {
+      fs::create_directory_symlink(at, g / "deep/cgroup");
+      names.push_back("deep/cgroup");
+      break;
+    }
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(rel(fsutil::walk(g), g), (std::vector<std::string>{"f.txt"}));
+  std::vector<fs::path> left_out;
+  EXPECT_EQ(rel(fsutil::walk(g, Links::Inside, &left_out), g), (std::vector<std::string>{"f.txt"}));
+  EXPECT_EQ(rel(left_out, g), names);
+}
+
+// Folders "a" in one another, with a file "f.txt" at the bottom, made and
+// removed one level at a time: no path of this depth is handed to the
+// system, which would look up every level again for each.
+class Chain {
+ public:
+  Chain(const fs::path& top, int depth) : bottom_(top) {
+    fs::create_directories(top);
+    levels_.push_back(::open(top.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC));
+    for (int i = 0; i < depth; ++i) {
+      EXPECT_EQ(::mkdirat(levels_.back(), "a", 0755), 0);
+      levels_.push_back(::openat(levels_.back(), "a", O_PATH | O_DIRECTORY | O_CLOEXEC));
+      bottom_ /= "a";
+    }
+    ::close(::openat(levels_.back(), "f.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+  }
+  ~Chain() {
+    ::unlinkat(levels_.back(), "f.txt", 0);
+    for (std::size_t i = levels_.size() - 1; i > 0; --i) {
+      ::close(levels_[i]);
+      ::unlinkat(levels_[i - 1], "a", AT_REMOVEDIR);
+    }
+    ::close(levels_[0]);
+  }
+  const fs::path& bottom() const { return bottom_; }
+
+ private:
+  fs::path bottom_;
+  std::vector<int> levels_;
+};
+
+// The processor time this thread has taken, its own and the system's for
+// it: unlike the time on the clock, it does not grow with the load of the
+// machine.
+double cpu_seconds() {
+  struct rusage u {};
+  ::getrusage(RUSAGE_THREAD, &u);
+  auto s = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return s(u.ru_utime) + s(u.ru_stime);
+}
+
+// Many links to one folder many levels deep: the walk answers for each
+// folder once, so each further link costs what finding its folder costs,
+// not a climb to "/" each.
+TEST(Walk, ManyLinksToOneDeepFolder) {
+  using fsutil::Links;
+  constexpr int kLinks = 5000, kDepth = 400;
+  TempDir d;
+  const fs::path g = d.path() / "G", p = d.path() / "P";
+  const Chain chain(g / "z", kDepth);
+  // One link holds the long way down; the many lead to it (each one's
+  // folder is still found only at the bottom). It sorts after them, so that
+  // they meet the folder before the walk has been there. From P the same
+  // links lead out.
+  fs::create_directory_symlink(chain.bottom(), g / "zz");
+  for (const fs::path& root : {g, p}) {
+    fs::create_directories(root / "gfx");
+    for (int i = 0; i < kLinks; ++i) fs::create_directory_symlink(g / "zz", root / "gfx" / fmt::format("l{:05}", i));
+  }
+  for (const fs::path& root : {g, p}) {
+    const double start = cpu_seconds();
+    std::vector<fs::path> left_out;
+    const auto files = rel(fsutil::walk(root, Links::Inside, &left_out), root);
+    const double seconds = cpu_seconds() - start;
+    // Half a second in the sanitised build, most of it the
+    // system's own work to find where each link leads; a climb to "/" for
+    // every link took ten seconds in a Release build.
+    EXPECT_LT(seconds, 3.0) << root;
+    if (root == g) {
+      EXPECT_EQ(files, (std::vector<std::string>{"gfx/l00000/f.txt"}));
+      EXPECT_TRUE(left_out.empty());
+    } else {
+      EXPECT_TRUE(files.empty());
+      EXPECT_EQ(left_out.size(), std::size_t{kLinks});
+    }
+  }
 }
 
 TEST(Unreadable, Explanations) {

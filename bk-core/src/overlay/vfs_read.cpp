@@ -12,8 +12,12 @@ namespace bk_core::vfs {
 std::optional<Bytes> read_source(const Vfs& v, const Source& source, const std::string& name) {
   if (const auto* f = std::get_if<Folder>(&source.kind)) {
     // The loose lookup asks the overlay again: hand it the state this
-    // thread already holds locked.
-    return fsutil::read_raw(fsutil::resolve(View::of(&v), f->path, name));
+    // thread already holds locked. Whatever it finds must still lie inside
+    // the pack: a name the mount left out for leading elsewhere may be the
+    // loose match of one that has gone since.
+    fs::path found = fsutil::resolve(View::of(&v), f->path, name);
+    if (fsutil::leads_out(f->path, found)) return std::nullopt;
+    return fsutil::read_raw(found);
   }
   if (const auto* a = std::get_if<Archive>(&source.kind)) {
     if (!a->zip) return std::nullopt;
@@ -48,8 +52,9 @@ std::vector<std::string> source_names(const Pack& pack) {
   std::vector<std::string> out;
   if (const auto* f = std::get_if<Folder>(&pack.source->kind)) {
     // The disk alone: an overlay mounted now must not lend the pack files
-    // that its own folder does not hold.
-    for (const auto& file : fsutil::walk(View::of(nullptr), f->path)) {
+    // that its own folder does not hold; and a pack is someone else's, so
+    // nothing that its links lead to elsewhere is the pack's.
+    for (const auto& file : fsutil::walk(View::of(nullptr), f->path, fsutil::Links::Inside)) {
       fs::path rel = file.lexically_relative(f->path);
       out.push_back(text::utf8_lossy(rel.native()));
     }

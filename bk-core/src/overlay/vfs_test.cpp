@@ -247,6 +247,55 @@ TEST_F(Overlay, FolderLayerReadsLooselyUnderTheLock) {
   writer.join();
 }
 
+// A folder pack is someone else's: whatever its links lead to elsewhere on
+// the machine is none of its files, and mounting it does not walk there.
+TEST_F(Overlay, FolderPackHoldsOnlyWhatLiesInsideIt) {
+  TempDir pack, out;
+  put(out.path() / "etc/passwd", text("root:x:0:0"));
+  put(out.path() / "usr/share/Data/big.pcx", text("a file of the machine"));
+  put(out.path() / "elsewhere.pcx", text("outside"));
+  put(pack.path() / "gfx/own.pcx", text("own"));
+  put(pack.path() / "sub/deep.pcx", text("deep"));
+  put(pack.path() / "gfx/A.pcx", text("capital"));
+  fs::create_directories(pack.path() / "Data");
+  fs::create_directory_symlink(out.path() / "etc", pack.path() / "Data/etc");
+  fs::create_directory_symlink(out.path() / "usr", pack.path() / "Data/usr");
+  fs::create_symlink("own.pcx", pack.path() / "gfx/in.pcx");
+  fs::create_symlink(out.path() / "elsewhere.pcx", pack.path() / "gfx/out.pcx");
+  fs::create_symlink(pack.path() / "gfx/own.pcx", out.path() / "back.pcx");
+  fs::create_symlink(out.path() / "back.pcx", pack.path() / "gfx/back.pcx");
+  fs::create_directory_symlink(pack.path() / "sub", out.path() / "round");
+  fs::create_directory_symlink(out.path() / "round", pack.path() / "gfx/round");
+  fs::create_symlink(out.path() / "elsewhere.pcx", pack.path() / "gfx/a.pcx");  // loosely the same as A.pcx
+  const std::pair<const char*, const char*> cases[] = {
+      {"gfx/own.pcx", "own"},
+      {"gfx/in.pcx", "own"},           // a file link inside
+      {"gfx/back.pcx", "own"},         // a chain that leaves and returns
+      {"gfx/round/deep.pcx", "deep"},  // a folder chain that leaves and returns
+      {"gfx/A.pcx", "capital"},
+      {"gfx/out.pcx", nullptr},        // a file link outside
+      {"Data/etc/passwd", nullptr},    // folder links outside
+      {"Data/usr/share/Data/big.pcx", nullptr},
+  };
+  for (bool art : {false, true}) {
+    ASSERT_TRUE(vfs::mount(game(), {{folder(pack.path()), 1, "p", {}}}, art).ok());
+    for (const auto& [name, want] : cases) {
+      auto got = vfs::read_override(game() / name);
+      EXPECT_EQ(got.has_value(), want != nullptr) << name << ", art " << art;
+      if (got && want) { EXPECT_EQ(*got, text(want)) << name; }
+    }
+    EXPECT_EQ(vfs::virtual_kind(game() / "Data/etc"), 0);
+    EXPECT_EQ(vfs::virtual_kind(game() / "Data"), 0);
+    vfs::unmount();
+  }
+  // A name whose file has gone since the mount is looked up loosely when
+  // read; a match that leads out of the pack is not served in its place.
+  ASSERT_TRUE(vfs::mount(game(), {{folder(pack.path()), 1, "p", {}}}, false).ok());
+  fs::remove(pack.path() / "gfx/A.pcx");
+  EXPECT_FALSE(vfs::read_override(game() / "gfx/A.pcx"));
+  EXPECT_EQ(*vfs::read_override(game() / "gfx/in.pcx"), text("own"));
+}
+
 TEST_F(Overlay, ClassicArt) {
   TempDir pack, lower;
   put(game() / "gfx/fit.pcx", pcx_of(64, 48));
