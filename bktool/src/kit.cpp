@@ -73,8 +73,8 @@ bool is_regular(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-std::optional<std::string> read_text(const fs::path& p) {
-  auto b = bk_core::fsutil::imp::read_regular(p);
+std::optional<std::string> read_text(const fs::path& p, std::uint64_t cap) {
+  auto b = bk_core::fsutil::imp::read_regular(p, cap);
   if (!b) return std::nullopt;
   std::string s(b->begin(), b->end());
   if (!bk_core::text::is_utf8(s)) return std::nullopt;
@@ -131,7 +131,7 @@ std::optional<Original> original(const fs::path& path, std::string_view key) {
   }
   if (lk.starts_with("flics/")) return std::nullopt;
   auto bytes = bk_core::vfs::read_override(path);
-  if (!bytes) bytes = bk_core::fsutil::imp::read_regular(path);
+  if (!bytes) bytes = bk_core::fsutil::imp::read_regular(path, bk_core::limits::kMaxPictureFile);
   if (!bytes) return std::nullopt;
   auto size = bk_core::hires::picture_size(*bytes);
   if (!size) return std::nullopt;
@@ -140,6 +140,8 @@ std::optional<Original> original(const fs::path& path, std::string_view key) {
 
 Status write_png(const fs::path& path, const Rgba& picture, bool reference) {
   auto png = bk_core::png::encode_png(picture);
+  if (!png && png.error() == bk_core::memory::kNoMemory)
+    return err(fmt::format("cannot write {}: {}", path.string(), png.error()));
   if (!png) return err("empty picture");
   if (reference) return write(path, with_marker(*png));
   return write(path, *png);
@@ -205,12 +207,14 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
                std::uint64_t scale, const std::set<std::string>& lower_keys) {
   const std::string& key = file.key;
   const std::string rel = key.substr(4), lrel = lower(rel);
-  auto bytes = bk_core::fsutil::imp::read_regular(file.path);
+  auto bytes = bk_core::fsutil::imp::read_regular(file.path, bk_core::limits::kMaxPictureFile);
   if (!bytes) return r.errors.push_back(fmt::format("{}: cannot read it", key));
   if (is_reference(*bytes))
     return r.errors.push_back(
         fmt::format("{}: a reference picture of QX's art from the starter kit: it must not be in the pack", key));
   auto picture = bk_core::png::decode_png(*bytes);
+  if (!picture && picture.error() == bk_core::memory::kNoMemory)
+    return r.errors.push_back(fmt::format("{}: {}", key, picture.error()));
   if (!picture)
     return r.errors.push_back(
         fmt::format("{}: not a PNG the game reads: save it as PNG, 8 bits per channel, RGBA, not interlaced", key));
@@ -263,7 +267,7 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
   }
 
   std::uint64_t fw = classic->width, fh = classic->height, views = classic->views, frames = classic->frames;
-  if (auto json = read_text(pack / (file.raw.substr(0, 4) + raw_base + ".json"))) {
+  if (auto json = read_text(pack / (file.raw.substr(0, 4) + raw_base + ".json"), bk_core::limits::kMaxJsonFile)) {
     auto d = bk_core::hires::SheetJson::parse(*json);
     if (!d) {
       r.errors.push_back(fmt::format("gfx/{}.json: {}", base, d.error()));
@@ -295,7 +299,7 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
 
 Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
   Report r;
-  auto text = read_text(pack / "pack.toml");
+  auto text = read_text(pack / "pack.toml", bk_core::limits::kMaxTomlFile);
   if (!text) {
     r.errors.push_back(
         fmt::format("no pack.toml in {}: every pack needs one (see docs/MODDING.md)", pack.string()));
@@ -337,7 +341,7 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
     std::string lk = lower(key);
     if (!lk.starts_with("gfx/")) {
       if (lk.ends_with(".png")) {
-        auto b = bk_core::fsutil::imp::read_regular(file.path);
+        auto b = bk_core::fsutil::imp::read_regular(file.path, bk_core::limits::kMaxPictureFile);
         if (b && is_reference(*b))
           r.errors.push_back(fmt::format(
               "{}: a reference picture of QX's art from the starter kit: it must not be in the pack", key));
@@ -379,6 +383,13 @@ std::optional<std::string> too_big(const std::string& key, std::string_view what
                      kMaxSide, scale > 1 ? " (try a smaller --scale)" : "");
 }
 
+// "{}: not enough memory" (the key) when `need` more bytes do not fit the
+// memory budget.
+std::optional<std::string> short_of(const std::string& key, std::uint64_t need) {
+  if (bk_core::memory::Budget().fits(need)) return std::nullopt;
+  return fmt::format("{}: {}", key, bk_core::memory::kNoMemory);
+}
+
 void put(Rgba& p, std::int64_t x, std::int64_t y, const std::array<std::uint8_t, 4>& c) {
   if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
   std::size_t at = (static_cast<std::size_t>(y) * p.width + static_cast<std::size_t>(x)) * 4;
@@ -411,6 +422,10 @@ Result<Rgba> reference_sheet(const bk_core::sprites::Sprite& sprite, const std::
   if (auto big = too_big(key, scale > 1 ? "the enlarged picture" : "the sprite sheet", std::uint64_t{g.cols} * g.cell_w * scale,
                          std::uint64_t{g.rows} * g.cell_h * scale, scale))
     return err(*big);
+  // The sheet, and a frame with the copy its colours bleed from.
+  if (auto s = short_of(key, 4 * (std::uint64_t{g.cols} * g.cell_w * g.rows * g.cell_h +
+                                  2 * std::uint64_t{sprite.width} * sprite.height)))
+    return err(*s);
   Rgba sheet = Rgba::make(g.cols * g.cell_w, g.rows * g.cell_h);
   const std::uint64_t cells = std::uint64_t{g.rows} * g.cols;
   const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sprite.frames.size(), cells));
@@ -478,15 +493,20 @@ struct Kit {
 // not decode (it is skipped), an error that ends the run otherwise.
 Result<bool> add_picture(Kit& kit, const GameFile& f, const Original::Picture& pic) {
   const std::string lk = lower(f.key);
-  auto bytes = bk_core::fsutil::imp::read_regular_or_error(f.path);
+  auto bytes = bk_core::fsutil::imp::read_regular_or_error(f.path, bk_core::limits::kMaxPictureFile);
   if (!bytes) return err(fmt::format("{}: {}", f.key, bytes.error()));
   const auto* format = classic_format(lk);  // a still: the animations are sprites
   if (!format) return false;
-  auto decoded = format->decode(*bytes);
+  auto decoded = format->decode(*bytes, {});
+  // A picture that does not decode is skipped; one that memory cannot hold
+  // ends the run, rather than leave a kit without it unsaid.
+  if (!decoded && decoded.error() == bk_core::memory::kNoMemory)
+    return err(fmt::format("{}: {}", f.key, decoded.error()));
   if (!decoded) return false;
-  if (auto big = too_big(f.key, "the enlarged picture", std::uint64_t{decoded->width} * kit.scale,
-                         std::uint64_t{decoded->height} * kit.scale, kit.scale))
-    return err(*big);
+  bytes = Bytes();
+  const std::uint64_t w = std::uint64_t{decoded->width} * kit.scale, h = std::uint64_t{decoded->height} * kit.scale;
+  if (auto big = too_big(f.key, "the enlarged picture", w, h, kit.scale)) return err(*big);
+  if (auto s = short_of(f.key, 4 * w * h)) return err(*s);
   if (auto w = write_png(kit.reference / (stem_of(f.raw) + ".png"), bk_core::hires::upscale_nearest(*decoded, kit.scale),
                          true);
       !w)
@@ -509,9 +529,12 @@ Status add_sprite(Kit& kit, const GameFile& f, const bk_core::hires::Grid& g) {
   if (auto big = too_big(f.key, scale > 1 ? "the enlarged picture" : "the sprite sheet",
                          std::uint64_t{g.cols} * g.cell_w * scale, std::uint64_t{g.rows} * g.cell_h * scale, scale))
     return err(*big);
+  const std::uint64_t enlarged = 4 * std::uint64_t{sheet->width} * scale * sheet->height * scale;
+  if (auto s = short_of(f.key, enlarged)) return err(*s);
   const std::string stem = stem_of(f.raw);
   if (auto w = write_png(kit.reference / (stem + ".png"), bk_core::hires::upscale_nearest(*sheet, scale), true); !w)
     return w;
+  if (auto s = short_of(f.key, enlarged)) return err(*s);  // the guide, as large
   const std::int64_t s = scale;
   if (auto w = write_png(kit.reference / (stem + ".guide.png"), guide(g, s), false); !w) return w;
   const std::int64_t cw = std::int64_t{g.cell_w} * s, ch = std::int64_t{g.cell_h} * s;

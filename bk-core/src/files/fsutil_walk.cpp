@@ -12,6 +12,7 @@
 #include <fmt/format.h>
 
 #include "files/fsutil.h"
+#include "input_limits.h"
 #include "text.h"
 #include "files/overlay_view.h"
 
@@ -200,7 +201,7 @@ std::vector<fs::path> walk(const fs::path& folder, Links links) { return walk(vf
 std::string why_unreadable(const fs::path& path) {
   std::string reason;
   // Read as the sprite loader reads: a FIFO must not block the explanation.
-  if (auto r = imp::read_regular_or_error(path); r.ok())
+  if (auto r = imp::read_regular_or_error(path, limits::kMaxFlcFile); r.ok())
     reason = fmt::format("reads now ({} bytes)", r->size());
   else
     reason = r.error();

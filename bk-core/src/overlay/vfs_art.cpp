@@ -12,6 +12,7 @@
 #include "files/fsutil.h"
 #include "codecs/scale.h"
 #include "codecs/png.h"
+#include "input_limits.h"
 #include "overlay/vfs.h"
 #include "text.h"
 
@@ -95,7 +96,7 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> fits(const Vfs& v, const 
     // The classic file on disk is looked up by the game-relative path, the
     // cache's key, not by the spelling of this request: otherwise the first
     // spelling asked would decide what every other one receives.
-    if (auto file = OnDisk(p).find(v.root)) disk = fsutil::read_raw(*file);
+    if (auto file = OnDisk(p).find(v.root)) disk = fsutil::read_raw(*file, limits::kMaxPictureFile);
     if (!disk) return classic;
   }
   auto have = hires::picture_size(below ? *below : *disk);
@@ -125,9 +126,11 @@ ArtMemo::Answer layer_answer(const Vfs& v, const std::string& p, const fs::path&
     if (!answer.stop) {
       auto bytes = read_source(v, *layer.source, hit->name);
       std::optional<Bytes> encoded;
-      if (bytes && fits(v, p, path, i, *bytes, memo))
-        if (auto picture = png::decode_image(*bytes))
-          encoded = png::encode_png(hires::downscale(*picture, layer.scale)).as_optional();
+      if (bytes)
+        if (auto size = fits(v, p, path, i, *bytes, memo))
+          // Held to the budget with the shrunk picture it makes; the PNG asks for its own.
+          if (auto picture = png::decode_image(*bytes, memory::Budget().less(4 * std::uint64_t{size->first} * size->second)))
+            encoded = png::encode_png(hires::downscale(*picture, layer.scale)).as_optional();
       if (encoded) {
         answer = {true, std::make_shared<const Bytes>(std::move(*encoded))};
         std::unique_lock c(SCALED.lock);
