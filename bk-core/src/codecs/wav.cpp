@@ -15,6 +15,8 @@
 #endif
 
 #include "codecs/gsm.h"
+#include "files/memory.h"
+#include "room.h"
 #include "text.h"
 #include "writer.h"
 
@@ -211,7 +213,15 @@ Result<Format> read_format(ByteSpan fmt) {
   return f;
 }
 
-bool too_large(std::uint64_t samples) { return samples > kMaxSoundBytes / 2; }
+// Why `bytes` of samples cannot be made: more than any sound may hold, or
+// more than the memory budget; nothing when they can.
+std::optional<std::string> refusal(std::uint64_t bytes) {
+  if (bytes > kMaxSoundBytes) return kSoundTooLarge;
+  if (!memory::Budget().fits(bytes)) return kSoundNoMemory;
+  return std::nullopt;
+}
+// The same for 16-bit samples.
+std::optional<std::string> too_large(std::uint64_t samples) { return refusal(room::sat_mul(samples, 2)); }
 
 // Integer PCM: 8 and 16 bits of up to two channels as they are, everything
 // else brought to 16 bits (wider samples keep their two high bytes).
@@ -219,17 +229,17 @@ Result<Pcm> linear_pcm(const Format& f, ByteSpan data) {
   const std::uint8_t* d = data.data();
   const std::uint64_t n = data.size();
   if ((f.bits == 8 || f.bits == 16) && f.channels <= 2) {
-    if (n > kMaxSoundBytes) return err(kSoundTooLarge);
+    if (auto e = refusal(n)) return err(*e);
     return Pcm{Bytes(data.begin(), data.end()), f.rate, f.channels, f.bits};
   }
   if (f.bits == 8) {
-    if (too_large(n)) return err(kSoundTooLarge);
+    if (auto e = too_large(n)) return err(*e);
     return convert(n, f.channels, f.keep, f.rate,
                    [d](std::uint64_t i) { return static_cast<std::int16_t>((d[i] - 128) * 256); });
   }
   if (f.bits == 16 || f.bits == 24 || f.bits == 32) {
     const std::uint64_t w = f.bits / 8;
-    if (too_large(n / w)) return err(kSoundTooLarge);
+    if (auto e = too_large(n / w)) return err(*e);
     return convert(n / w, f.channels, f.keep, f.rate,
                    [d, w](std::uint64_t i) { return static_cast<std::int16_t>(load_u16le(d + i * w + w - 2)); });
   }
@@ -240,13 +250,13 @@ Result<Pcm> float_pcm(const Format& f, ByteSpan data) {
   const std::uint8_t* d = data.data();
   const std::uint64_t n = data.size();
   if (f.bits == 32) {
-    if (too_large(n / 4)) return err(kSoundTooLarge);
+    if (auto e = too_large(n / 4)) return err(*e);
     return convert(n / 4, f.channels, f.keep, f.rate, [d](std::uint64_t i) {
       return float_to_16(static_cast<double>(std::bit_cast<float>(load_u32le(d + 4 * i))));
     });
   }
   if (f.bits == 64) {
-    if (too_large(n / 8)) return err(kSoundTooLarge);
+    if (auto e = too_large(n / 8)) return err(*e);
     return convert(n / 8, f.channels, f.keep, f.rate, [d](std::uint64_t i) {
       const std::uint64_t v = load_u32le(d + 8 * i) | std::uint64_t{load_u32le(d + 8 * i + 4)} << 32;
       return float_to_16(std::bit_cast<double>(v));
@@ -258,7 +268,7 @@ Result<Pcm> float_pcm(const Format& f, ByteSpan data) {
 // A-law and mu-law through their tables.
 Result<Pcm> companded(const Format& f, ByteSpan data) {
   if (f.bits != 8) return unsupported_bits(f.bits, f.tag);
-  if (too_large(data.size())) return err(kSoundTooLarge);
+  if (auto e = too_large(data.size())) return err(*e);
   const std::uint8_t* d = data.data();
   const auto& table = f.tag == kAlaw ? kAlawTable : kUlawTable;
   return convert(data.size(), f.channels, f.keep, f.rate, [d, &table](std::uint64_t i) { return table[d[i]]; });
@@ -282,7 +292,7 @@ Result<Pcm> block_coded(const Format& f, ByteSpan fmt, ByteSpan data, std::optio
   std::optional<std::uint64_t> limit;
   if (fact) limit = std::uint64_t{*fact} * f.keep;
   BlockSink sink(total, f.channels, f.keep, limit, f.rate);
-  if (too_large(sink.size())) return err(kSoundTooLarge);
+  if (auto e = too_large(sink.size())) return err(*e);
   sink.start();
   std::vector<std::int16_t> buffer;
   if (f.tag == kGsm) {
