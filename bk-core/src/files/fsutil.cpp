@@ -108,8 +108,16 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only, memory::Budget
           if (n == 0) break;
           return too_much(room::sat_add(used, static_cast<std::uint64_t>(n)));
         }
-        out.reserve(room::to_size(next));
-        out.resize(room::to_size(next));
+        // The new block's pages are asked for (huge where the system gives
+        // them) before the bytes move in: fresh memory faulted in 4 KiB at a
+        // time costs more than the reading.
+        Bytes bigger;
+        bigger.reserve(room::to_size(next));
+        room::prefault(bigger, 0, room::to_size(next));
+        bigger.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(used));
+        out = Bytes();
+        bigger.resize(room::to_size(next));
+        out.swap(bigger);
       }
       ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
       if (n < 0) {
