@@ -91,7 +91,7 @@ inline constexpr std::uint64_t kMaxPictureFile = (std::uint64_t{1} << 30) + (std
 
 // The frames an FLC keeps hold at most kMaxKeptPixels indices; stored whole
 // (COPY chunks), with the extra frame of each view, a palette in every
-// frame and the chunk headers, a file stays well within four times that.
+// frame and the chunk headers, a file stays within four times that.
 inline constexpr std::uint64_t kMaxFlcFile = 4 * kMaxKeptPixels;
 
 // No sound decoder gives more than kMaxSoundBytes of samples, and no coding

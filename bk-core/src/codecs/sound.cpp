@@ -245,13 +245,13 @@ Result<Pcm> decode_ogg(ByteSpan file) {
   }
 }
 
-Result<Pcm> decode_sound(ByteSpan file) {
+Result<Pcm> decode_sound(ByteSpan file, memory::Budget budget) {
   if (file.size() >= 4) {
     const std::uint8_t* b = file.data();
     if (std::memcmp(b, "OggS", 4) == 0) return decode_ogg(file);
     if (std::memcmp(b, "ID3", 3) == 0 || (b[0] == 0xFF && (b[1] & 0xE0) == 0xE0)) return wav::mp3(file);
   }
-  return wav::decode(file);
+  return wav::decode(file, budget);
 }
 
 }  // namespace assets
