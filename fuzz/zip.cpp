@@ -11,7 +11,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* p, std::size_t n) {
   for (const auto& [name, e] : z->entries) {
     if (++k > 16) break;
     if (e.size > (1u << 20)) continue;
-    fuzzing::budget_agrees(z->read_or_error(name, fuzzing::kLargeBudget), z->read_or_error(name, fuzzing::kSmallBudget));
+    fuzzing::budget_agrees(z->read_or_error(name, fuzzing::kLargeBudget),
+                           z->read_or_error(name, fuzzing::kSmallBudget));
   }
   return 0;
 }

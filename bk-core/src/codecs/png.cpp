@@ -226,7 +226,8 @@ bool has_signature(ByteSpan bytes) {
 
 Result<assets::Rgba> decode_for_classic(ByteSpan bytes, memory::Budget budget) {
   auto picture = decode_png(bytes, budget);
-  if (!picture && picture.error() != memory::kNoMemory) return err("unsupported PNG (8 bits per channel, not interlaced)");
+  if (!picture && picture.error() != memory::kNoMemory)
+    return err("unsupported PNG (8 bits per channel, not interlaced)");
   return picture;
 }
 

@@ -39,7 +39,8 @@ Result<Sprite> load_sprite(const std::filesystem::path& path, bool shadow,
 
   std::optional<assets::Palette> override;
   if (palette_file)
-    if (auto pal = bytes_of(*palette_file, limits::kMaxPictureFile); pal && pal->size() >= 769 && (*pal)[pal->size() - 769] == 0x0C) {
+    if (auto pal = bytes_of(*palette_file, limits::kMaxPictureFile);
+        pal && pal->size() >= 769 && (*pal)[pal->size() - 769] == 0x0C) {
       override.emplace();
       std::copy(pal->end() - 768, pal->end(), override->begin());
     }

@@ -127,10 +127,13 @@ ArtMemo::Answer layer_answer(const Vfs& v, const std::string& p, const fs::path&
       auto bytes = read_source(v, *layer.source, hit->name);
       std::optional<Bytes> encoded;
       if (bytes)
-        if (auto size = fits(v, p, path, i, *bytes, memo))
-          // Held to the budget with the shrunk picture it makes; the PNG asks for its own.
-          if (auto picture = png::decode_image(*bytes, memory::Budget().less(4 * std::uint64_t{size->first} * size->second)))
+        if (auto size = fits(v, p, path, i, *bytes, memo)) {
+          // Held to the budget with the shrunk picture it makes; the PNG
+          // asks for its own.
+          const std::uint64_t shrunk = 4 * std::uint64_t{size->first} * size->second;
+          if (auto picture = png::decode_image(*bytes, memory::Budget().less(shrunk)))
             encoded = png::encode_png(hires::downscale(*picture, layer.scale)).as_optional();
+        }
       if (encoded) {
         answer = {true, std::make_shared<const Bytes>(std::move(*encoded))};
         std::unique_lock c(SCALED.lock);
