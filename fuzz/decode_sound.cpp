@@ -1,7 +1,9 @@
-// Any bytes through the sound entry: WAV, RIFX, RF64, AIFF, Ogg and MPEG.
+// Any bytes through the sound entry: WAV, RIFX, RF64, AIFF, Ogg and MPEG; a
+// smaller budget only ever gives "not enough memory to decode the sound".
 #include <cstdlib>
 
 #include "codecs/sound.h"
+#include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto r = bk_core::assets::decode_sound(bk_core::ByteSpan(data, size));
@@ -12,5 +14,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (r.error().empty()) {
     std::abort();
   }
+  auto small = bk_core::assets::decode_sound(bk_core::ByteSpan(data, size), fuzzing::kSmallBudget);
+  if (small && !r) std::abort();
+  if (!small && small.error() != bk_core::assets::kSoundNoMemory && (r || r.error() != small.error())) std::abort();
   return 0;
 }

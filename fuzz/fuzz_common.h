@@ -6,9 +6,24 @@
 #include <cstddef>
 #include <cstdint>
 
+#include <cstdlib>
+
+#include "files/memory.h"
 #include "reader.h"
 
 namespace fuzzing {
+
+// The budgets the picture targets decode under: a large one that every
+// input of a fuzzing run's size fits, and a small one that many do not.
+inline constexpr std::uint64_t kLargeBudget = std::uint64_t{1} << 30, kSmallBudget = std::uint64_t{1} << 16;
+
+// A budget only ever turns a result into "not enough memory": under a
+// smaller one an input gives what it gives under a larger one, or that.
+template <typename R>
+void budget_agrees(const R& large, const R& small) {
+  if (small && !large) std::abort();
+  if (!small && small.error() != bk_core::memory::kNoMemory && (large || large.error() != small.error())) std::abort();
+}
 
 struct Input {
   std::uint64_t expected;

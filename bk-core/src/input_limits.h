@@ -76,4 +76,40 @@ inline constexpr std::size_t kMaxKeyParts = 64;
 // its first megabyte and never reads it whole.
 inline constexpr std::uint64_t kLicenceHead = std::uint64_t{1} << 20;
 
+// -------------------------------------------------------------- file sizes
+
+// The most a file of each kind may hold when nobody named it (a file of a
+// game folder, a pack or a folder layer), whatever the memory budget: what
+// the readers of that kind can use, with room to spare. A file of /proc
+// states a size of 0 and may never end; it is read no further than this.
+
+// The largest picture the readers take, 16,384 x 16,384 RGBA, is 1 GiB
+// uncompressed; a file holding it with its headers, palette, PNG chunk
+// framing and stored blocks stays within 16 MiB more. Palette files and
+// character records (a PCX portrait behind a record) are pictures here.
+inline constexpr std::uint64_t kMaxPictureFile = (std::uint64_t{1} << 30) + (std::uint64_t{16} << 20);
+
+// The frames an FLC keeps hold at most kMaxKeptPixels indices; stored whole
+// (COPY chunks), with the extra frame of each view, a palette in every
+// frame and the chunk headers, a file stays within four times that.
+inline constexpr std::uint64_t kMaxFlcFile = 4 * kMaxKeptPixels;
+
+// No sound decoder gives more than kMaxSoundBytes of samples, and no coding
+// takes more than 4 bytes for each byte of 16-bit output (64-bit float
+// samples); the containers' other chunks fit in the megabyte on top.
+inline constexpr std::uint64_t kMaxSoundFile = 4 * kMaxSoundBytes + (std::uint64_t{1} << 20);
+
+// The game's texts, lists and score tables are kilobytes, and nothing in
+// their formats bounds them: 16 MiB is a hundred thousand score entries.
+inline constexpr std::uint64_t kMaxTextFile = std::uint64_t{16} << 20;
+
+// A sheet description holds five small numbers and a pack manifest a few
+// lines of text; like a licence, either is some hundred bytes.
+inline constexpr std::uint64_t kMaxJsonFile = std::uint64_t{1} << 20;
+inline constexpr std::uint64_t kMaxTomlFile = std::uint64_t{1} << 20;
+
+// A file of a kind this system does not read itself (a layer of the overlay
+// serves whatever a game asks for): the largest of the caps above.
+inline constexpr std::uint64_t kMaxOtherFile = kMaxSoundFile;
+
 }  // namespace bk_core::limits

@@ -15,6 +15,7 @@
 #include "commands.h"
 #include "data/formats.h"
 #include "files/fsutil.h"
+#include "input_limits.h"
 #include "text.h"
 
 namespace bktool {
@@ -41,7 +42,7 @@ Judge judge_for(const std::string& ext, const std::string& path_text) {
   namespace a = bk_core::assets;
   namespace f = bk_core::formats;
   if (const auto* format = bk_core::pictures::by_extension(ext); format && format->classic)
-    return [format](const Bytes& b) { return verdict(format->decode(b)); };
+    return [format](const Bytes& b) { return verdict(format->decode(b, {})); };
   using Plain = Status (*)(const Bytes&);
   static const std::map<std::string, Plain, std::less<>> kJudges = {
       {".wav", [](const Bytes& b) { return verdict(a::decode_sound(b)); }},
@@ -56,22 +57,34 @@ Judge judge_for(const std::string& ext, const std::string& path_text) {
   return nullptr;
 }
 
+// The most a file of the kind may hold: a character record is a picture
+// behind a record, a story a text.
+std::uint64_t cap_for(const std::string& ext) {
+  namespace limits = bk_core::limits;
+  if (const auto* format = bk_core::pictures::by_extension(ext))
+    return format->animation ? limits::kMaxFlcFile : limits::kMaxPictureFile;
+  if (ext == ".wav") return limits::kMaxSoundFile;
+  if (ext == ".chr" || ext == ".glf" || ext == ".pro") return limits::kMaxPictureFile;
+  return limits::kMaxTextFile;
+}
+
 // The bytes of a regular file; anything else (a FIFO that would block the
 // run, a device that never ends) and a file that cannot be read are judged as
-// empty. Only a file too large for memory is an error: one larger than the
-// memory budget is refused by its size before it is read.
-bk_core::Result<Bytes> contents(const std::filesystem::path& path) {
-  auto r = bk_core::fsutil::imp::read_regular_or_error(path);
+// empty. Only a file too large is an error: for memory (one larger than the
+// memory budget is refused by its size before it is read), or for its kind.
+bk_core::Result<Bytes> contents(const std::filesystem::path& path, std::uint64_t cap) {
+  auto r = bk_core::fsutil::imp::read_regular_or_error(path, cap);
   if (r) return r;
-  if (r.error() == std::strerror(ENOMEM)) return bk_core::err("not enough memory");
+  if (r.error() == std::strerror(ENOMEM)) return bk_core::err(bk_core::memory::kNoMemory);
+  if (r.error() == std::strerror(EFBIG)) return bk_core::err("file too large");
   return Bytes{};
 }
 
 // The file's verdict; a file that does not fit in memory, or whose picture
 // does not, fails on its own and the run goes on.
-Status judge_file(const Judge& judge, const std::filesystem::path& path) {
+Status judge_file(const Judge& judge, const std::filesystem::path& path, std::uint64_t cap) {
   try {
-    auto bytes = contents(path);
+    auto bytes = contents(path, cap);
     if (!bytes) return bytes.take_error();
     return judge(*bytes);
   } catch (const std::bad_alloc&) {
@@ -99,7 +112,7 @@ void cmd_check(const Args& args) {
     const std::string text = bk_core::text::utf8_lossy(path.string());
     const Judge judge = judge_for(ext, text);
     if (!judge) continue;
-    const Status judged = judge_file(judge, path);
+    const Status judged = judge_file(judge, path, cap_for(ext));
     Count& c = tally[ext];
     if (judged) {
       ++c.ok;

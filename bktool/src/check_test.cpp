@@ -196,8 +196,9 @@ TEST(Check, NamesArePrintedEscaped) {
 
 // One picture too large for the memory there is fails on its own, and the
 // run goes on; lists are counted without being read (a sparse 8 GB one
-// would not even fit). A file larger than the memory budget is refused by
-// its size before anything is taken for it.
+// would not even fit). A file larger than any file of its kind is refused by
+// its size before anything is taken for it, and a file of /proc that states
+// a size of 0 but never ends as soon as the read passes that size.
 TEST(Check, AFileTooLargeForMemoryFailsAlone) {
   TempDir t;
   const fs::path d = t.path() / "big";
@@ -206,12 +207,16 @@ TEST(Check, AFileTooLargeForMemoryFailsAlone) {
   fs::resize_file(d / "x.dta", std::uint64_t{8} << 30);
   write(d / "sparse.pcx", "");
   fs::resize_file(d / "sparse.pcx", std::uint64_t{1} << 40);
+  fs::create_directories(d / "Themes");
+  fs::create_symlink("/proc/self/pagemap", d / "Themes" / "story.txt");
   const std::string D = d.string();
-  std::string want = "FAIL " + D + "/small.pcx: not an RLE PCX\nFAIL " + D +
-                     "/sparse.pcx: not enough memory\n.dta  ok=1 fail=0\n.pcx  ok=0 fail=2\n";
+  const std::string story = "FAIL " + D + "/Themes/story.txt: file too large\n";
+  const std::string rest = "FAIL " + D + "/small.pcx: not an RLE PCX\nFAIL " + D +
+                           "/sparse.pcx: file too large\n.dta  ok=1 fail=0\n.pcx  ok=0 fail=2\n";
 #if defined(__SANITIZE_ADDRESS__)
   // The sanitiser's allocator ends the process on a failed allocation
   // instead of throwing: only the list is tried here.
+  const std::string want = story + rest + ".txt  ok=0 fail=1\n";
   auto r = run_bktool({"check", d.string()});
 #else
   // A run-length Targa of 16384 x 16384: a gigabyte once decoded, from the
@@ -222,7 +227,8 @@ TEST(Check, AFileTooLargeForMemoryFailsAlone) {
   tga[16] = 24;
   tga.append((std::size_t{16384} * 16384 + 127) / 128 * 4, '\0');
   write(d / "huge.tga", tga);
-  want = "FAIL " + D + "/huge.tga: not enough memory\n" + want + ".tga  ok=0 fail=1\n";
+  const std::string want =
+      story + "FAIL " + D + "/huge.tga: not enough memory\n" + rest + ".tga  ok=0 fail=1\n.txt  ok=0 fail=1\n";
   auto r = run_bktool({"sh", "-c", "ulimit -v 600000 && exec \"$0\" check \"$1\"", BKTOOL_PATH, d.string()}, {},
                       "/bin/sh");
 #endif

@@ -26,6 +26,7 @@ T or_fail(bk_core::Result<T> r) {
 // user's own (standard output as /dev/stdout, say).
 void write_out(const std::string& out, const assets::Rgba& picture) {
   auto png = bk_core::png::encode_png(picture);
+  if (!png && png.error() == bk_core::memory::kNoMemory) fail(fmt::format("cannot write {}: {}", out, png.error()));
   if (!png || !bk_core::fsutil::imp::write_named(out, *png)) fail(fmt::format("cannot write {}", out));
 }
 
@@ -47,7 +48,7 @@ void cmd_png(const Args& args) {
     const auto last = static_cast<std::uint64_t>(anim.frames.size() - 1);
     picture = assets::to_rgba(anim.frames[static_cast<std::size_t>(std::min(frame, last))], false, 0);
   } else {
-    picture = or_fail(format->decode(*bytes));
+    picture = or_fail(format->decode(*bytes, {}));
   }
   bytes.reset();
   write_out(out, picture);
@@ -64,6 +65,9 @@ void cmd_sheet(const Args& args) {
   const std::uint64_t sheet_w = cols * w, sheet_h = rows * h;
   if (sheet_h > UINT32_MAX || sheet_w * sheet_h * 4 > bk_core::limits::kMaxSheetBytes)
     fail(fmt::format("sheet too large: {} frames of {}x{} make {}x{} pixels", n, w, h, sheet_w, sheet_h));
+  // The sheet and one frame as RGBA at a time; the PNG asks for its own.
+  if (!bk_core::memory::Budget().fits((sheet_w * sheet_h + w * h) * 4))
+    fail(fmt::format("not enough memory for a sheet of {}x{} pixels", sheet_w, sheet_h));
   auto sheet = assets::Rgba::make(static_cast<std::uint32_t>(sheet_w), static_cast<std::uint32_t>(sheet_h));
   const std::size_t row_bytes = static_cast<std::size_t>(w) * 4;
   const std::size_t sheet_row = static_cast<std::size_t>(sheet_w) * 4;

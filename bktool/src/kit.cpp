@@ -89,8 +89,8 @@ std::optional<std::string_view> special_kind(const fs::path& p) {
 }
 
 // The file's bytes as they are; nothing when it cannot be read.
-std::optional<std::string> read_string(const fs::path& p) {
-  auto b = bk_core::fsutil::imp::read_regular(p);
+std::optional<std::string> read_string(const fs::path& p, std::uint64_t cap) {
+  auto b = bk_core::fsutil::imp::read_regular(p, cap);
   if (!b) return std::nullopt;
   return std::string(b->begin(), b->end());
 }
@@ -103,11 +103,12 @@ std::string no_manifest(const fs::path& pack, const Result<Bytes>& read) {
   if (auto kind = special_kind(p))
     return fmt::format("pack.toml in {} is {}, not a regular file: every pack needs one (see docs/MODDING.md)",
                        pack.string(), *kind);
-  // Too large to hold: the reader's lack of memory, or a stated size past
-  // the budget.
+  // Too large to hold: past a manifest's cap or the budget, whether the
+  // stated size or the bytes read tell.
   struct stat st {};
   if (!read && ::stat(p.c_str(), &st) == 0 &&
-      (read.error() == std::strerror(ENOMEM) || static_cast<std::uint64_t>(st.st_size) > bk_core::memory::budget()))
+      (read.error() == std::strerror(ENOMEM) || read.error() == std::strerror(EFBIG) ||
+       static_cast<std::uint64_t>(st.st_size) > bk_core::limits::kMaxTomlFile))
     return fmt::format("pack.toml in {} is too large ({} bytes): a pack's manifest is a short text", pack.string(),
                        static_cast<std::uint64_t>(st.st_size));
   return fmt::format("no pack.toml in {}: every pack needs one (see docs/MODDING.md)", pack.string());
@@ -175,7 +176,7 @@ std::optional<Original> original(const fs::path& path, std::string_view key) {
   }
   if (lk.starts_with("flics/")) return std::nullopt;
   auto bytes = bk_core::vfs::read_override(path);
-  if (!bytes) bytes = bk_core::fsutil::imp::read_regular(path);
+  if (!bytes) bytes = bk_core::fsutil::imp::read_regular(path, bk_core::limits::kMaxPictureFile);
   if (!bytes) return std::nullopt;
   auto size = bk_core::hires::picture_size(*bytes);
   if (!size) return std::nullopt;
@@ -184,6 +185,8 @@ std::optional<Original> original(const fs::path& path, std::string_view key) {
 
 Status write_png(const fs::path& path, const Rgba& picture, bool reference) {
   auto png = bk_core::png::encode_png(picture);
+  if (!png && png.error() == bk_core::memory::kNoMemory)
+    return err(fmt::format("cannot write {}: {}", path.string(), png.error()));
   if (!png) return err("empty picture");
   if (reference) return write(path, with_marker(*png));
   return write(path, *png);
@@ -256,12 +259,14 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
                std::uint64_t scale, const std::set<std::string>& lower_keys) {
   const std::string& key = file.key;
   const std::string rel = key.substr(4), lrel = lower(rel);
-  auto bytes = bk_core::fsutil::imp::read_regular(file.path);
+  auto bytes = bk_core::fsutil::imp::read_regular(file.path, bk_core::limits::kMaxPictureFile);
   if (!bytes) return r.errors.push_back(fmt::format("{}: cannot read it", key));
   if (is_reference(*bytes))
     return r.errors.push_back(
         fmt::format("{}: a reference picture of QX's art from the starter kit: it must not be in the pack", key));
   auto picture = bk_core::png::decode_png(*bytes);
+  if (!picture && picture.error() == bk_core::memory::kNoMemory)
+    return r.errors.push_back(fmt::format("{}: {}", key, picture.error()));
   if (!picture)
     return r.errors.push_back(
         fmt::format("{}: not a PNG the game reads: save it as PNG, 8 bits per channel, RGBA, not interlaced", key));
@@ -318,7 +323,9 @@ void check_png(Report& r, const fs::path& pack, const std::optional<fs::path>& g
   // been reported as a link out); one that is not UTF-8 goes to the reader,
   // which says where.
   const fs::path description = pack / (file.raw.substr(0, 4) + raw_base + ".json");
-  if (auto json = bk_core::fsutil::leads_out(pack, description) ? std::nullopt : read_string(description)) {
+  if (auto json = bk_core::fsutil::leads_out(pack, description)
+                      ? std::nullopt
+                      : read_string(description, bk_core::limits::kMaxJsonFile)) {
     auto d = bk_core::hires::SheetJson::parse(*json);
     if (!d) {
       r.errors.push_back(fmt::format("gfx/{}.json: {}", base, d.error()));
@@ -357,7 +364,7 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
     r.errors.push_back(led_out("pack.toml"));
     return r;
   }
-  auto bytes = bk_core::fsutil::imp::read_regular_or_error(pack / "pack.toml");
+  auto bytes = bk_core::fsutil::imp::read_regular_or_error(pack / "pack.toml", bk_core::limits::kMaxTomlFile);
   std::optional<std::string> text;
   if (bytes) text.emplace(bytes->begin(), bytes->end());
   if (!text || !bk_core::text::is_utf8(*text)) {
@@ -405,7 +412,7 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
     std::string lk = lower(key);
     if (!lk.starts_with("gfx/")) {
       if (lk.ends_with(".png")) {
-        auto b = bk_core::fsutil::imp::read_regular(file.path);
+        auto b = bk_core::fsutil::imp::read_regular(file.path, bk_core::limits::kMaxPictureFile);
         if (b && is_reference(*b))
           r.errors.push_back(fmt::format(
               "{}: a reference picture of QX's art from the starter kit: it must not be in the pack", key));
@@ -447,6 +454,13 @@ std::optional<std::string> too_big(const std::string& key, std::string_view what
                      kMaxSide, scale > 1 ? " (try a smaller --scale)" : "");
 }
 
+// "{}: not enough memory" (the key) when `need` more bytes do not fit the
+// memory budget.
+std::optional<std::string> short_of(const std::string& key, std::uint64_t need) {
+  if (bk_core::memory::Budget().fits(need)) return std::nullopt;
+  return fmt::format("{}: {}", key, bk_core::memory::kNoMemory);
+}
+
 void put(Rgba& p, std::int64_t x, std::int64_t y, const std::array<std::uint8_t, 4>& c) {
   if (x < 0 || y < 0 || x >= p.width || y >= p.height) return;
   std::size_t at = (static_cast<std::size_t>(y) * p.width + static_cast<std::size_t>(x)) * 4;
@@ -479,6 +493,10 @@ Result<Rgba> reference_sheet(const bk_core::sprites::Sprite& sprite, const std::
   if (auto big = too_big(key, scale > 1 ? "the enlarged picture" : "the sprite sheet", std::uint64_t{g.cols} * g.cell_w * scale,
                          std::uint64_t{g.rows} * g.cell_h * scale, scale))
     return err(*big);
+  // The sheet, and a frame with the copy its colours bleed from.
+  if (auto s = short_of(key, 4 * (std::uint64_t{g.cols} * g.cell_w * g.rows * g.cell_h +
+                                  2 * std::uint64_t{sprite.width} * sprite.height)))
+    return err(*s);
   Rgba sheet = Rgba::make(g.cols * g.cell_w, g.rows * g.cell_h);
   const std::uint64_t cells = std::uint64_t{g.rows} * g.cols;
   const std::size_t count = static_cast<std::size_t>(std::min<std::uint64_t>(sprite.frames.size(), cells));
@@ -546,15 +564,20 @@ struct Kit {
 // not decode (it is skipped), an error that ends the run otherwise.
 Result<bool> add_picture(Kit& kit, const GameFile& f, const Original::Picture& pic) {
   const std::string lk = lower(f.key);
-  auto bytes = bk_core::fsutil::imp::read_regular_or_error(f.path);
+  auto bytes = bk_core::fsutil::imp::read_regular_or_error(f.path, bk_core::limits::kMaxPictureFile);
   if (!bytes) return err(fmt::format("{}: {}", f.key, bytes.error()));
   const auto* format = classic_format(lk);  // a still: the animations are sprites
   if (!format) return false;
-  auto decoded = format->decode(*bytes);
+  auto decoded = format->decode(*bytes, {});
+  // A picture that does not decode is skipped; one that memory cannot hold
+  // ends the run, rather than leave a kit without it unsaid.
+  if (!decoded && decoded.error() == bk_core::memory::kNoMemory)
+    return err(fmt::format("{}: {}", f.key, decoded.error()));
   if (!decoded) return false;
-  if (auto big = too_big(f.key, "the enlarged picture", std::uint64_t{decoded->width} * kit.scale,
-                         std::uint64_t{decoded->height} * kit.scale, kit.scale))
-    return err(*big);
+  bytes = Bytes();
+  const std::uint64_t w = std::uint64_t{decoded->width} * kit.scale, h = std::uint64_t{decoded->height} * kit.scale;
+  if (auto big = too_big(f.key, "the enlarged picture", w, h, kit.scale)) return err(*big);
+  if (auto s = short_of(f.key, 4 * w * h)) return err(*s);
   if (auto w = write_png(kit.reference / (stem_of(f.raw) + ".png"), bk_core::hires::upscale_nearest(*decoded, kit.scale),
                          true);
       !w)
@@ -577,9 +600,12 @@ Status add_sprite(Kit& kit, const GameFile& f, const bk_core::hires::Grid& g) {
   if (auto big = too_big(f.key, scale > 1 ? "the enlarged picture" : "the sprite sheet",
                          std::uint64_t{g.cols} * g.cell_w * scale, std::uint64_t{g.rows} * g.cell_h * scale, scale))
     return err(*big);
+  const std::uint64_t enlarged = 4 * std::uint64_t{sheet->width} * scale * sheet->height * scale;
+  if (auto s = short_of(f.key, enlarged)) return err(*s);
   const std::string stem = stem_of(f.raw);
   if (auto w = write_png(kit.reference / (stem + ".png"), bk_core::hires::upscale_nearest(*sheet, scale), true); !w)
     return w;
+  if (auto s = short_of(f.key, enlarged)) return err(*s);  // the guide, as large
   const std::int64_t s = scale;
   if (auto w = write_png(kit.reference / (stem + ".guide.png"), guide(g, s), false); !w) return w;
   const std::int64_t cw = std::int64_t{g.cell_w} * s, ch = std::int64_t{g.cell_h} * s;

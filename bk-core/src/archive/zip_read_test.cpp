@@ -88,6 +88,40 @@ TEST(Zip, OtherMethodsAndEncryption) {
   EXPECT_TRUE(z->read("lzma-short")->empty());
 }
 
+// An entry is held to the budget it is given: one whose stated size does
+// not fit is refused before it is decompressed, and a Deflate entry, which
+// may come out larger than it says, no further than the budget either.
+TEST(Zip, HeldToTheBudget) {
+  constexpr std::uint32_t kStated = 1500000000;  // 1.5 GB from a few bytes
+  constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
+  auto z = Zip::open(build({{"huge", 8, deflate_raw(Bytes(1000, 0)), kStated},
+                            {"huge-lzma", 14, Bytes{9, 20, 5, 0, 93, 0, 0, 1, 0, 0}, kStated},
+                            {"huge-bzip2", 12, text("BZh9"), kStated},
+                            {"stored", 0, Bytes(100, 'x'), 100},
+                            {"grows", 8, deflate_raw(Bytes(400, 'x')), 300}}));
+  ASSERT_TRUE(z.ok());
+  struct Case {
+    const char* name;
+    std::uint64_t budget;
+    std::string want;  // the size that comes out, or the error
+  } cases[] = {
+      {"huge", kGiB, "not enough memory"},
+      {"huge", 4 * kGiB, "1000"},  // the size is not compared here
+      {"huge-lzma", kGiB, "not enough memory"},
+      {"huge-bzip2", kGiB, "not enough memory"},
+      {"stored", 99, "not enough memory"},
+      {"stored", 100, "100"},
+      {"grows", 299, "not enough memory"},
+      {"grows", 350, "not enough memory"},
+      {"grows", 400, "400"},
+  };
+  for (const Case& c : cases) {
+    auto r = z->read_or_error(c.name, c.budget);
+    EXPECT_EQ(r ? std::to_string(r->size()) : r.error(), c.want) << c.name << " within " << c.budget;
+    EXPECT_EQ(z->read(c.name, c.budget).has_value(), r.ok()) << c.name;
+  }
+}
+
 Bytes vector_file(const std::string& name) {
   auto b = bk_core::fsutil::imp::read(std::string(BK_SOURCE_DIR) + "/testdata/files/" + name);
   EXPECT_TRUE(b) << name;

@@ -8,9 +8,9 @@
 
 namespace bk_core::assets {
 
-Result<Rgba> decode_bmp(ByteSpan bytes) {
+Result<Rgba> decode_bmp(ByteSpan bytes, memory::Budget budget) {
   if (bytes.size() < 8) return err("not a BMP");
-  if (png::has_signature(bytes)) return png::decode_for_classic(bytes);
+  if (png::has_signature(bytes)) return png::decode_for_classic(bytes, budget);
   if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return err("not a BMP");
   Reader r(bytes);
   r.seek(10);
@@ -25,6 +25,8 @@ Result<Rgba> decode_bmp(ByteSpan bytes) {
   if ((bits != 8 && bits != 24) || width < 1 || width > limits::kMaxSide) return err("unsupported BMP");
   const std::int64_t rows = height < 0 ? -height : height;
   if (rows < 1 || rows > limits::kMaxSide) return err("unsupported BMP");
+  if (!budget.fits(static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(rows) * 4))
+    return err(memory::kNoMemory);
 
   const std::uint64_t stride = ((static_cast<std::uint64_t>(width) * bits / 8) + 3) & ~std::uint64_t{3};
   if (bytes.size() < stride * static_cast<std::uint64_t>(rows) + data_at) return err("truncated BMP");

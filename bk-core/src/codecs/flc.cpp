@@ -13,6 +13,10 @@ namespace {
 
 constexpr std::uint16_t kFrameChunk = 0xF1FA;
 
+// What the allocator adds to each block it hands out, at most (a frame of a
+// few pixels costs this much more).
+constexpr std::uint64_t kBlockOverhead = 32;
+
 // The working picture that every frame chunk updates. Without pixels (a
 // chunk whose drawing a later BLACK chunk of the same frame wipes out) the
 // chunk is only read, so that its faults still show.
@@ -328,13 +332,18 @@ struct Work {
 
 }  // namespace
 
-Result<Flc> decode_flc(ByteSpan bytes) {
+Result<Flc> decode_flc(ByteSpan bytes, memory::Budget budget) {
   std::uint64_t to_decode = 0;
   auto head = read_header(bytes, to_decode);
   if (!head) return head;
   Flc out = std::move(*head);
   const std::uint32_t w = out.width, h = out.height;
-  if (count_kept(bytes, out, to_decode) * w * h > limits::kMaxKeptPixels) return err("animation too large");
+  const std::uint64_t kept = count_kept(bytes, out, to_decode), frame = std::uint64_t{w} * h;
+  if (kept * frame > limits::kMaxKeptPixels) return err("animation too large");
+  // The working picture, and each kept frame's indices with its own record
+  // (its palette) and what the allocator adds to a block.
+  if (!budget.fits(frame + kept * (frame + sizeof(assets::Indexed) + kBlockOverhead))) return err(memory::kNoMemory);
+  out.frames.reserve(static_cast<std::size_t>(kept));
 
   Work work;  // its picture taken on the first frame chunk, not on the header's word
   Reader walk(bytes);

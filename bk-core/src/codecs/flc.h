@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "assets.h"
+#include "files/memory.h"
 #include "reader.h"
 #include "result.h"
 
@@ -29,8 +30,10 @@ struct Flc {
   bool has_views = false;
 };
 
-// The animation (at least one frame) or the first problem met.
-Result<Flc> decode_flc(ByteSpan bytes);
+// The animation (at least one frame) or the first problem met; "not enough
+// memory" before any frame is decoded when the frames it keeps do not fit
+// the budget.
+Result<Flc> decode_flc(ByteSpan bytes, memory::Budget budget = {});
 
 // Applies one colour chunk (COLOR_256, or COLOR_64 with `six_bit`) read
 // from `reader` to `palette`. A shortfall stops it and leaves the reader

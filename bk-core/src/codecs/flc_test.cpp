@@ -315,4 +315,33 @@ TEST(FlcReader, TooLargeToHold) {
   EXPECT_EQ(error_of(b.bytes()), "animation too large");
 }
 
+// The frames an animation keeps are held to the budget it is given, before
+// any of them is decoded. The readers' side limit (4,096) stands first: a
+// header of 16,384 x 16,384 is refused for its size.
+TEST(FlcReader, HeldToTheBudget) {
+  constexpr std::uint64_t kContainer = std::uint64_t{256} << 20;
+  Builder sixteen(4096, 4096, 16);  // 256 MiB of kept frames, the most an animation may keep
+  for (int i = 0; i < 16; ++i) sixteen.frame({});
+  Builder small(8, 8, 3);
+  for (std::uint8_t v : {1, 2, 3}) small.frame({filled(v, 8, 8)});
+  const Bytes largest = Builder(16384, 16384, 1).frame({}).bytes();
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::uint64_t budget;
+    std::string want;
+  } cases[] = {
+      {"16 frames of 4096 x 4096 in a container", sixteen.bytes(), kContainer, "not enough memory"},
+      {"one frame of 4096 x 4096, with the picture it is drawn on", Builder(4096, 4096, 1).frame({}).bytes(),
+       std::uint64_t{24} << 20, "not enough memory"},
+      {"16384 x 16384", largest, kContainer, "bad dimensions"},
+      {"three frames of 8 x 8", small.bytes(), 4 * 64 - 1, "not enough memory"},
+      {"three frames of 8 x 8", small.bytes(), std::uint64_t{1} << 20, "ok"},
+  };
+  for (const Case& c : cases) {
+    auto r = decode_flc(c.file, c.budget);
+    EXPECT_EQ(r ? "ok" : r.error(), c.want) << c.what << " within " << c.budget;
+  }
+}
+
 }  // namespace

@@ -9,9 +9,9 @@
 
 namespace bk_core::assets {
 
-Result<Rgba> decode_pcx(ByteSpan bytes) {
+Result<Rgba> decode_pcx(ByteSpan bytes, memory::Budget budget) {
   if (bytes.size() < 8) return err("not an RLE PCX");
-  if (png::has_signature(bytes)) return png::decode_for_classic(bytes);
+  if (png::has_signature(bytes)) return png::decode_for_classic(bytes, budget);
   if (bytes.size() < 128 || bytes[0] != 0x0A || bytes[2] != 1) return err("not an RLE PCX");
   Reader head(bytes);
   head.seek(4);
@@ -26,6 +26,10 @@ Result<Rgba> decode_pcx(ByteSpan bytes) {
   if ((planes != 1 && planes != 3) || bytes_per_line < width) return err("unsupported PCX layout");
 
   const std::size_t line = std::size_t{bytes_per_line} * planes;
+  // The line buffer and the picture; a palette picture's indices too, which
+  // are held while they are expanded.
+  const std::uint64_t pixels = std::uint64_t{width} * height;
+  if (!budget.fits(line + pixels * 4 + (planes == 1 ? pixels : 0))) return err(memory::kNoMemory);
   Reader r(bytes);
   r.seek(128);
   // No coded byte yields more than 63 line bytes, so a file too short to

@@ -60,8 +60,8 @@ std::optional<Size> webp_size(ByteSpan b) {
   return Size{picture->width, picture->height};
 }
 
-Result<assets::Rgba> flc_first_frame(ByteSpan b) {
-  auto anim = flc::decode_flc(b);
+Result<assets::Rgba> flc_first_frame(ByteSpan b, memory::Budget budget) {
+  auto anim = flc::decode_flc(b, budget);
   if (!anim) return anim.take_error();
   return assets::to_rgba(anim->frames.front(), false, 0);
 }

@@ -11,6 +11,7 @@
 #include <utility>
 
 #include "assets.h"
+#include "files/memory.h"
 #include "reader.h"
 #include "result.h"
 
@@ -32,8 +33,9 @@ struct Format {
   // animation.
   bool (*sniff)(ByteSpan) = nullptr;
   std::optional<Size> (*size)(ByteSpan) = nullptr;
-  // The picture; an animation's first frame.
-  Result<assets::Rgba> (*decode)(ByteSpan) = nullptr;
+  // The picture; an animation's first frame. Held to the budget as the
+  // decoders are ("not enough memory").
+  Result<assets::Rgba> (*decode)(ByteSpan, memory::Budget) = nullptr;
 
   // A classic still picture, which a PNG of the same name may replace.
   bool classic_still() const { return classic && !animation; }

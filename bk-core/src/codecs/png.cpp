@@ -46,10 +46,11 @@ unsigned channels_of(std::uint8_t colour_type) {
 // Inflates a zlib stream, stopping once `need` bytes are out (later bytes are
 // never looked at). The buffer never exceeds what the compressed data could
 // expand to, so a small file cannot reserve a large picture's worth of memory.
+// Deflate expands at most 1032 to 1; anything beyond that cannot be produced.
+std::uint64_t inflated_bound(std::uint64_t compressed) { return compressed * 1032 + 64; }
+
 Result<Bytes> inflate_capped(ByteSpan in, std::uint64_t need) {
-  // Deflate expands at most 1032 to 1; anything beyond that cannot be produced.
-  const std::uint64_t bound = std::uint64_t{in.size()} * 1032 + 64;
-  const std::uint64_t cap = std::min(need, bound);
+  const std::uint64_t cap = std::min(need, inflated_bound(in.size()));
   if (cap > std::numeric_limits<std::size_t>::max()) return err("PNG image data too large");
   Bytes out(static_cast<std::size_t>(cap));
   z_stream zs{};
@@ -148,7 +149,9 @@ std::optional<std::string> refusal(const Reader& h, std::uint8_t depth, std::uin
   return std::nullopt;
 }
 
-Result<Raw> png_raw(ByteSpan bytes) {
+// `rgba`: the caller expands the pixels to RGBA afterwards, while the raw
+// ones are still held (a picture stored as RGBA is taken over as it is).
+Result<Raw> png_raw(ByteSpan bytes, const memory::Budget& budget, bool rgba) {
   if (!has_signature(bytes) || bytes.size() < 16) return err("not a PNG");
   Raw raw;
   Bytes idat;
@@ -187,6 +190,10 @@ Result<Raw> png_raw(ByteSpan bytes) {
   const std::size_t bpp = raw.depth / 8 * raw.channels;
   const std::size_t row = std::size_t{raw.width} * bpp;
   const std::uint64_t need = std::uint64_t{row + 1} * raw.height;
+  // The joined data, the rows it inflates to (no more than it can give) and
+  // the RGBA picture made from them.
+  const std::uint64_t expanded = rgba && raw.colour_type != 6 ? std::uint64_t{raw.width} * raw.height * 4 : 0;
+  if (!budget.fits(idat.size() + std::min(need, inflated_bound(idat.size())) + expanded)) return err(memory::kNoMemory);
   auto data = inflate_capped(idat, need);
   if (!data) return data.take_error();
   idat = Bytes();
@@ -217,14 +224,15 @@ bool has_signature(ByteSpan bytes) {
   return bytes.size() >= 8 && std::memcmp(bytes.data(), kSignature, 8) == 0;
 }
 
-Result<assets::Rgba> decode_for_classic(ByteSpan bytes) {
-  auto picture = decode_png(bytes);
-  if (!picture) return err("unsupported PNG (8 bits per channel, not interlaced)");
+Result<assets::Rgba> decode_for_classic(ByteSpan bytes, memory::Budget budget) {
+  auto picture = decode_png(bytes, budget);
+  if (!picture && picture.error() != memory::kNoMemory)
+    return err("unsupported PNG (8 bits per channel, not interlaced)");
   return picture;
 }
 
-Result<assets::Rgba> decode_png(ByteSpan bytes) {
-  auto raw = png_raw(bytes);
+Result<assets::Rgba> decode_png(ByteSpan bytes, memory::Budget budget) {
+  auto raw = png_raw(bytes, budget, true);
   if (!raw) return raw.take_error();
   if (raw->depth != 8) return err("a 16-bit PNG");
   const std::size_t n = std::size_t{raw->width} * raw->height;
@@ -281,8 +289,8 @@ Result<assets::Rgba> decode_png(ByteSpan bytes) {
   return out;
 }
 
-Result<assets::Indexed> decode_png_indexed(ByteSpan bytes) {
-  auto raw = png_raw(bytes);
+Result<assets::Indexed> decode_png_indexed(ByteSpan bytes, memory::Budget budget) {
+  auto raw = png_raw(bytes, budget, false);
   if (!raw) return raw.take_error();
   if (raw->colour_type != 3 || raw->depth != 8) return err("not an 8-bit palette PNG");
   assets::Indexed out;
@@ -294,13 +302,16 @@ Result<assets::Indexed> decode_png_indexed(ByteSpan bytes) {
   return out;
 }
 
-Result<Bytes> encode_png(const assets::Rgba& picture) {
+Result<Bytes> encode_png(const assets::Rgba& picture, memory::Budget budget) {
   const std::uint64_t w = picture.width, h = picture.height;
   if (w == 0 || h == 0) return err("empty picture");
   if (picture.pixels.size() < 4 * w * h) return err("fewer pixels than the picture's size");
   const std::uint64_t row = 4 * w;
   const std::uint64_t raw_size = (row + 1) * h;
   if (raw_size > std::numeric_limits<std::size_t>::max() / 2) return err("picture too large for a PNG");
+  // The filtered rows and the compressor's room, held at once; the file is
+  // no larger than that room (a stored block adds some bytes in 65,535).
+  if (!budget.fits(raw_size * 2 + raw_size / 8192 + (std::uint64_t{1} << 20))) return err(memory::kNoMemory);
   Bytes raw(static_cast<std::size_t>(raw_size));
   for (std::uint64_t y = 0; y < h; ++y) {
     std::uint8_t* d = raw.data() + y * (row + 1);
@@ -346,12 +357,15 @@ bool is_webp(ByteSpan bytes) {
          std::memcmp(bytes.data() + 8, "WEBP", 4) == 0;
 }
 
-Result<assets::Rgba> decode_webp(ByteSpan bytes) {
+Result<assets::Rgba> decode_webp(ByteSpan bytes, memory::Budget budget) {
   WebPBitstreamFeatures f;
   if (WebPGetFeatures(bytes.data(), bytes.size(), &f) != VP8_STATUS_OK || f.width <= 0 || f.height <= 0)
     return err("a damaged WebP picture");
   const std::uint64_t n = std::uint64_t(f.width) * std::uint64_t(f.height);
   if (n * 4 > std::numeric_limits<std::size_t>::max() / 2) return err("a WebP picture too large for memory");
+  // The picture, and about as much again that the decoder holds for itself
+  // (a lossless picture's pixels as 32-bit words).
+  if (!budget.fits(n * 8)) return err(memory::kNoMemory);
   assets::Rgba out = assets::Rgba::make(static_cast<std::uint32_t>(f.width), static_cast<std::uint32_t>(f.height));
   // Without alpha the decoder fills the fourth byte with 255, which is what
   // widening RGB to RGBA would give.
@@ -360,6 +374,8 @@ Result<assets::Rgba> decode_webp(ByteSpan bytes) {
   return out;
 }
 
-Result<assets::Rgba> decode_image(ByteSpan bytes) { return is_webp(bytes) ? decode_webp(bytes) : decode_png(bytes); }
+Result<assets::Rgba> decode_image(ByteSpan bytes, memory::Budget budget) {
+  return is_webp(bytes) ? decode_webp(bytes, budget) : decode_png(bytes, budget);
+}
 
 }  // namespace bk_core::png

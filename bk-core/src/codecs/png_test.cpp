@@ -10,6 +10,7 @@
 #include <string>
 
 #include "files/fsutil.h"
+#include "testing/picture.h"
 #include "testing/png.h"
 #include "testing/run.h"
 
@@ -89,6 +90,19 @@ TEST(PngWriter, RefusesEmptyOrShortPictures) {
   }
   EXPECT_FALSE(std::filesystem::exists(dir / "x"));
   EXPECT_FALSE(std::filesystem::exists(dir / "x/out.png"));
+}
+
+// The writer holds the filtered rows and the compressor's room at once: a
+// budget below that refuses the picture before either is taken.
+TEST(PngWriter, HeldToTheBudget) {
+  const bk_core::assets::Rgba picture = bk_core::assets::sample::rgba(64, 64);
+  const std::uint64_t rows = 64 * (4 * 64 + 1);
+  auto refused = bk_core::png::encode_png(picture, rows);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), "not enough memory");
+  auto written = bk_core::png::encode_png(picture, std::uint64_t{4} << 20);
+  ASSERT_TRUE(written) << written.error();
+  EXPECT_EQ(*written, *bk_core::png::encode_png(picture));
 }
 
 TEST(PngWriter, LongerBufferIgnoresTail) {

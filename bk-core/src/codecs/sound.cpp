@@ -12,6 +12,7 @@
 
 #include "codecs/vorbis_pcm.h"
 #include "codecs/wav.h"
+#include "files/memory.h"
 #include "room.h"
 
 namespace bk_core {
@@ -100,6 +101,8 @@ void reserve_samples(Bytes& out, ByteSpan file, int channels) {
     // Vorbis at its lowest rates packs 16-bit stereo about fifty to one;
     // a claim past 128 to one is not believed.
     if (granule == 0 || granule >= (std::uint64_t{1} << 40) || bytes > kMaxSoundBytes || bytes / 128 > n) return;
+    // Faulted in at once, so within the memory budget only.
+    if (!memory::Budget().fits(bytes)) return;
     try {
       reserve_populated(out, static_cast<std::size_t>(bytes));
     } catch (const std::bad_alloc&) {
@@ -152,8 +155,13 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
     const std::size_t got = static_cast<std::size_t>(frames) * 2 * static_cast<std::size_t>(channels);
     const std::size_t used = pcm.data.size();
     if (used + static_cast<std::uint64_t>(got) > kMaxSoundBytes) return err(assets::kSoundTooLarge);
-    // Doubling steps when the reservation falls short.
-    if (pcm.data.capacity() - used < got) reserve_populated(pcm.data, std::max(2 * pcm.data.capacity(), used + kChunk));
+    // Doubling steps when the reservation falls short, faulted in at once:
+    // within the memory budget.
+    if (pcm.data.capacity() - used < got) {
+      const std::size_t more = std::max(2 * pcm.data.capacity(), used + kChunk);
+      if (!memory::Budget().fits(more)) return err(assets::kSoundNoMemory);
+      reserve_populated(pcm.data, more);
+    }
     pcm.data.resize(used + got);
     vorbis_pcm::to_le16(samples, channels, static_cast<std::size_t>(frames), pcm.data.data() + used);
   }
@@ -206,6 +214,9 @@ Result<assets::Pcm> mp3_checked(ByteSpan data) {
     }
     if (done) {
       if (pcm.data.size() + done > kMaxSoundBytes) return err(assets::kSoundTooLarge);
+      // A larger block, and the old one while the samples move to it.
+      if (pcm.data.capacity() - pcm.data.size() < done && !memory::Budget().fits(2 * pcm.data.capacity() + done))
+        return err(assets::kSoundNoMemory);
       append_le16(pcm.data, buffer, done);
     }
     if (r == MPG123_OK || r == MPG123_NEW_FORMAT) continue;
@@ -234,13 +245,13 @@ Result<Pcm> decode_ogg(ByteSpan file) {
   }
 }
 
-Result<Pcm> decode_sound(ByteSpan file) {
+Result<Pcm> decode_sound(ByteSpan file, memory::Budget budget) {
   if (file.size() >= 4) {
     const std::uint8_t* b = file.data();
     if (std::memcmp(b, "OggS", 4) == 0) return decode_ogg(file);
     if (std::memcmp(b, "ID3", 3) == 0 || (b[0] == 0xFF && (b[1] & 0xE0) == 0xE0)) return wav::mp3(file);
   }
-  return wav::decode(file);
+  return wav::decode(file, budget);
 }
 
 }  // namespace assets

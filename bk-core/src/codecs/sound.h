@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "files/memory.h"
 #include "input_limits.h"
 #include "reader.h"
 #include "result.h"
@@ -28,7 +29,10 @@ inline constexpr const char* kSoundNoMemory = "not enough memory to decode the s
 
 // Looks at the first bytes: Ogg streams go to decode_ogg, MPEG audio (an ID3
 // tag or a frame sync) to wav::mp3, everything else to wav::decode.
-Result<Pcm> decode_sound(ByteSpan file);
+// A WAV or AIFF file is held to the budget before any sample is decoded
+// (kSoundNoMemory); an Ogg or MPEG stream, whose length shows only as it is
+// decoded, to the process's budget at each step its output grows by.
+Result<Pcm> decode_sound(ByteSpan file, memory::Budget budget = {});
 
 // An Ogg Vorbis stream, decoded in memory to 16-bit samples. Mono and stereo
 // only; a chained stream must keep its channel count and rate.

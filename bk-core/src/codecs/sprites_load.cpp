@@ -7,6 +7,7 @@
 #include "codecs/flc.h"
 #include "files/fsutil.h"
 #include "codecs/sprites.h"
+#include "input_limits.h"
 #include "text.h"
 #include "overlay/vfs.h"
 
@@ -15,11 +16,12 @@ namespace bk_core::sprites {
 namespace {
 
 // Sprites and palettes are files of a game folder or a pack, not named by
-// the user: regular files within the memory budget only, so that a FIFO
-// cannot block the load and a device cannot fill memory.
-std::optional<Bytes> bytes_of(const std::filesystem::path& path) {
+// the user: regular files within the cap of their kind and the memory
+// budget only, so that a FIFO cannot block the load and a device cannot
+// fill memory.
+std::optional<Bytes> bytes_of(const std::filesystem::path& path, std::uint64_t cap) {
   if (auto o = vfs::read_override(path)) return o;
-  return fsutil::imp::read_regular(path);
+  return fsutil::imp::read_regular(path, cap);
 }
 
 std::string shown(const std::filesystem::path& path) { return text::utf8_lossy(path.native()); }
@@ -28,7 +30,7 @@ std::string shown(const std::filesystem::path& path) { return text::utf8_lossy(p
 
 Result<Sprite> load_sprite(const std::filesystem::path& path, bool shadow,
                            const std::optional<std::filesystem::path>& palette_file) {
-  auto bytes = bytes_of(path);
+  auto bytes = bytes_of(path, limits::kMaxFlcFile);
   if (!bytes) return err(fmt::format("cannot read {} ({})", shown(path), fsutil::why_unreadable(path)));
   auto flc = flc::decode_flc(*bytes);
   if (!flc) return err(fmt::format("{}: {}", shown(path), flc.error()));
@@ -37,7 +39,8 @@ Result<Sprite> load_sprite(const std::filesystem::path& path, bool shadow,
 
   std::optional<assets::Palette> override;
   if (palette_file)
-    if (auto pal = bytes_of(*palette_file); pal && pal->size() >= 769 && (*pal)[pal->size() - 769] == 0x0C) {
+    if (auto pal = bytes_of(*palette_file, limits::kMaxPictureFile);
+        pal && pal->size() >= 769 && (*pal)[pal->size() - 769] == 0x0C) {
       override.emplace();
       std::copy(pal->end() - 768, pal->end(), override->begin());
     }
@@ -70,6 +73,10 @@ Result<Sprite> load_sprite(const std::filesystem::path& path, bool shadow,
       if (p.find(folder) != std::string::npos) kind = kPerson;
   }
 
+  // The sprite's frames, and at worst a palette of each, taken while the
+  // animation's frames are still held.
+  if (!memory::Budget().fits(flc->frames.size() * (sizeof(Frame) + sizeof(assets::Palette) + 64)))
+    return err(fmt::format("{}: {}", shown(path), memory::kNoMemory));
   std::shared_ptr<const assets::Palette> last;
   s.frames.reserve(flc->frames.size());
   for (assets::Indexed& f : flc->frames) {

@@ -19,9 +19,9 @@ inline void put_pixel(std::uint8_t* d, const std::uint8_t* s, unsigned depth) {
 
 }  // namespace
 
-Result<Rgba> decode_tga(ByteSpan bytes) {
+Result<Rgba> decode_tga(ByteSpan bytes, memory::Budget budget) {
   if (bytes.size() < 8) return err("short TGA");
-  if (png::has_signature(bytes)) return png::decode_for_classic(bytes);
+  if (png::has_signature(bytes)) return png::decode_for_classic(bytes, budget);
   if (bytes.size() < 18) return err("short TGA");
   Reader r(bytes);
   const unsigned id_length = r.u8();
@@ -33,6 +33,7 @@ Result<Rgba> decode_tga(ByteSpan bytes) {
   const unsigned descriptor = r.u8();
   if (map_type != 0 || (type != 2 && type != 10) || (bits != 24 && bits != 32)) return err("unsupported TGA");
   if (w < 1 || w > limits::kMaxSide || h < 1 || h > limits::kMaxSide) return err("bad dimensions");
+  if (!budget.fits(std::uint64_t{w} * h * 4)) return err(memory::kNoMemory);
 
   const unsigned depth = bits / 8;
   const std::uint64_t n = std::uint64_t{w} * h;

@@ -15,6 +15,8 @@
 #endif
 
 #include "codecs/gsm.h"
+#include "files/memory.h"
+#include "room.h"
 #include "text.h"
 #include "writer.h"
 
@@ -211,42 +213,52 @@ Result<Format> read_format(ByteSpan fmt) {
   return f;
 }
 
-bool too_large(std::uint64_t samples) { return samples > kMaxSoundBytes / 2; }
+// Why `bytes` of samples cannot be made: more than any sound may hold, or
+// more than the memory budget; nothing when they can.
+std::optional<std::string> refusal(std::uint64_t bytes, const memory::Budget& budget) {
+  if (bytes > kMaxSoundBytes) return kSoundTooLarge;
+  if (!budget.fits(bytes)) return kSoundNoMemory;
+  return std::nullopt;
+}
+// The same for 16-bit samples.
+std::optional<std::string> too_large(std::uint64_t samples, const memory::Budget& budget) {
+  return refusal(room::sat_mul(samples, 2), budget);
+}
 
 // Integer PCM: 8 and 16 bits of up to two channels as they are, everything
 // else brought to 16 bits (wider samples keep their two high bytes).
-Result<Pcm> linear_pcm(const Format& f, ByteSpan data) {
+Result<Pcm> linear_pcm(const Format& f, ByteSpan data, const memory::Budget& budget) {
   const std::uint8_t* d = data.data();
   const std::uint64_t n = data.size();
   if ((f.bits == 8 || f.bits == 16) && f.channels <= 2) {
-    if (n > kMaxSoundBytes) return err(kSoundTooLarge);
+    if (auto e = refusal(n, budget)) return err(*e);
     return Pcm{Bytes(data.begin(), data.end()), f.rate, f.channels, f.bits};
   }
   if (f.bits == 8) {
-    if (too_large(n)) return err(kSoundTooLarge);
+    if (auto e = too_large(n, budget)) return err(*e);
     return convert(n, f.channels, f.keep, f.rate,
                    [d](std::uint64_t i) { return static_cast<std::int16_t>((d[i] - 128) * 256); });
   }
   if (f.bits == 16 || f.bits == 24 || f.bits == 32) {
     const std::uint64_t w = f.bits / 8;
-    if (too_large(n / w)) return err(kSoundTooLarge);
+    if (auto e = too_large(n / w, budget)) return err(*e);
     return convert(n / w, f.channels, f.keep, f.rate,
                    [d, w](std::uint64_t i) { return static_cast<std::int16_t>(load_u16le(d + i * w + w - 2)); });
   }
   return unsupported_bits(f.bits, f.tag);
 }
 
-Result<Pcm> float_pcm(const Format& f, ByteSpan data) {
+Result<Pcm> float_pcm(const Format& f, ByteSpan data, const memory::Budget& budget) {
   const std::uint8_t* d = data.data();
   const std::uint64_t n = data.size();
   if (f.bits == 32) {
-    if (too_large(n / 4)) return err(kSoundTooLarge);
+    if (auto e = too_large(n / 4, budget)) return err(*e);
     return convert(n / 4, f.channels, f.keep, f.rate, [d](std::uint64_t i) {
       return float_to_16(static_cast<double>(std::bit_cast<float>(load_u32le(d + 4 * i))));
     });
   }
   if (f.bits == 64) {
-    if (too_large(n / 8)) return err(kSoundTooLarge);
+    if (auto e = too_large(n / 8, budget)) return err(*e);
     return convert(n / 8, f.channels, f.keep, f.rate, [d](std::uint64_t i) {
       const std::uint64_t v = load_u32le(d + 8 * i) | std::uint64_t{load_u32le(d + 8 * i + 4)} << 32;
       return float_to_16(std::bit_cast<double>(v));
@@ -256,9 +268,9 @@ Result<Pcm> float_pcm(const Format& f, ByteSpan data) {
 }
 
 // A-law and mu-law through their tables.
-Result<Pcm> companded(const Format& f, ByteSpan data) {
+Result<Pcm> companded(const Format& f, ByteSpan data, const memory::Budget& budget) {
   if (f.bits != 8) return unsupported_bits(f.bits, f.tag);
-  if (too_large(data.size())) return err(kSoundTooLarge);
+  if (auto e = too_large(data.size(), budget)) return err(*e);
   const std::uint8_t* d = data.data();
   const auto& table = f.tag == kAlaw ? kAlawTable : kUlawTable;
   return convert(data.size(), f.channels, f.keep, f.rate, [d, &table](std::uint64_t i) { return table[d[i]]; });
@@ -266,7 +278,8 @@ Result<Pcm> companded(const Format& f, ByteSpan data) {
 
 // GSM 6.10 and the two ADPCM codings, decoded block by block into the sink;
 // the fact chunk's count, when there is one, ends the sound.
-Result<Pcm> block_coded(const Format& f, ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact) {
+Result<Pcm> block_coded(const Format& f, ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact,
+                        const memory::Budget& budget) {
   const std::uint64_t n = data.size();
   std::uint64_t total = 0;
   if (f.tag == kGsm) {
@@ -282,7 +295,7 @@ Result<Pcm> block_coded(const Format& f, ByteSpan fmt, ByteSpan data, std::optio
   std::optional<std::uint64_t> limit;
   if (fact) limit = std::uint64_t{*fact} * f.keep;
   BlockSink sink(total, f.channels, f.keep, limit, f.rate);
-  if (too_large(sink.size())) return err(kSoundTooLarge);
+  if (auto e = too_large(sink.size(), budget)) return err(*e);
   sink.start();
   std::vector<std::int16_t> buffer;
   if (f.tag == kGsm) {
@@ -307,17 +320,18 @@ Result<Pcm> block_coded(const Format& f, ByteSpan fmt, ByteSpan data, std::optio
   return sink.take();
 }
 
-Result<Pcm> to_pcm_checked(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact) {
+Result<Pcm> to_pcm_checked(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact,
+                           const memory::Budget& budget) {
   auto f = read_format(fmt);
   if (!f) return f.take_error();
   switch (f->tag) {
-    case kPcm: return linear_pcm(*f, data);
-    case kFloat: return float_pcm(*f, data);
+    case kPcm: return linear_pcm(*f, data, budget);
+    case kFloat: return float_pcm(*f, data, budget);
     case kAlaw:
-    case kMulaw: return companded(*f, data);
+    case kMulaw: return companded(*f, data, budget);
     case kMsAdpcm:
     case kImaAdpcm:
-    case kGsm: return block_coded(*f, fmt, data, fact);
+    case kGsm: return block_coded(*f, fmt, data, fact, budget);
     case kMpeg:
     case kMp3: return mp3(data);
     default: return err(fmt::format("unsupported WAV coding ({})", codec_name(f->tag)));
@@ -503,24 +517,24 @@ Result<Aiff> aiff(ByteSpan file) {
   return out;
 }
 
-Result<Pcm> to_pcm(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact) {
+Result<Pcm> to_pcm(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact, memory::Budget budget) {
   try {
-    return to_pcm_checked(fmt, data, fact);
+    return to_pcm_checked(fmt, data, fact, budget);
   } catch (const std::bad_alloc&) {
     return err(kSoundNoMemory);
   }
 }
 
-Result<Pcm> decode(ByteSpan file) {
+Result<Pcm> decode(ByteSpan file, memory::Budget budget) {
   try {
     if (file.size() >= 12 && id_is(file, 0, "FORM") && (id_is(file, 8, "AIFF") || id_is(file, 8, "AIFC"))) {
       auto a = aiff(file);
       if (!a) return a.take_error();
-      return to_pcm(a->fmt, a->data, std::nullopt);
+      return to_pcm(a->fmt, a->data, std::nullopt, budget);
     }
     auto p = parts(file);
     if (!p) return p.take_error();
-    if (!p->big_endian) return to_pcm(p->fmt, p->data, p->fact);
+    if (!p->big_endian) return to_pcm(p->fmt, p->data, p->fact, budget);
     // Big-endian files: PCM and float only, brought to little-endian here.
     auto tag = effective_tag(p->fmt);
     if (!tag) return tag.take_error();
@@ -529,7 +543,7 @@ Result<Pcm> decode(ByteSpan file) {
     Bytes data(p->data.begin(), p->data.end());
     const std::uint16_t bits = load_u16le(p->fmt.data() + 14);
     if (bits >= 16) reverse_samples(data.data(), data.size(), bits / 8);
-    return to_pcm(p->fmt, data, p->fact);
+    return to_pcm(p->fmt, data, p->fact, budget);
   } catch (const std::bad_alloc&) {
     return err(kSoundNoMemory);
   }

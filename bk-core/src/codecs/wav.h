@@ -7,6 +7,7 @@
 #include <string>
 
 #include "codecs/adpcm.h"
+#include "files/memory.h"
 #include "reader.h"
 #include "result.h"
 #include "codecs/sound.h"
@@ -34,8 +35,9 @@ struct Aiff {
   Bytes data;
 };
 
-// A WAV or AIFF file to samples.
-Result<Pcm> decode(ByteSpan file);
+// A WAV or AIFF file to samples; kSoundNoMemory when they do not fit the
+// budget, before any is decoded.
+Result<Pcm> decode(ByteSpan file, memory::Budget budget = {});
 
 // The RIFF / RIFX / RF64 chunk walk.
 Result<Parts> parts(ByteSpan file);
@@ -44,7 +46,7 @@ Result<Parts> parts(ByteSpan file);
 Result<Aiff> aiff(ByteSpan file);
 
 // Converts sample data of the coding the format block names.
-Result<Pcm> to_pcm(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact);
+Result<Pcm> to_pcm(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact, memory::Budget budget = {});
 
 // MPEG audio (layers 1 to 3), a loose file or a WAV data chunk, to 16-bit
 // samples. Leading tags are skipped by the decoder.

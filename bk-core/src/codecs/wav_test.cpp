@@ -365,5 +365,31 @@ TEST(WavDecode, OutputIsCappedBeforeDecoding) {
   }
 }
 
+// Held to the budget given before any sample is made: what the samples take
+// as 16-bit output (8-bit PCM passes through as it is).
+TEST(WavDecode, HeldToTheBudget) {
+  Bytes gsm_blocks(10 * 65, 0);  // 3,200 samples
+  struct Case {
+    const char* what;
+    Bytes file;
+    std::uint64_t fits;  // the least budget that decodes it
+  } cases[] = {
+      {"16-bit PCM", wav_file(fmt_block(1, 1, 8000, 2, 16), Bytes(2000, 0)), 2000},
+      {"8-bit PCM, as it is", wav_file(fmt_block(1, 1, 8000, 1, 8), Bytes(2000, 0)), 2000},
+      {"24-bit PCM to 16 bits", wav_file(fmt_block(1, 1, 8000, 3, 24), Bytes(3000, 0)), 2000},
+      {"A-law", wav_file(fmt_block(6, 1, 8000, 1, 8), Bytes(1000, 0)), 2000},
+      {"GSM", wav_file(fmt_block(49, 1, 8000, 65, 0), gsm_blocks), 6400},
+  };
+  for (const Case& c : cases) {
+    auto whole = decode(c.file, c.fits);
+    ASSERT_TRUE(whole) << c.what << ": " << whole.error();
+    EXPECT_EQ(whole->data.size(), c.fits) << c.what;
+    auto refused = decode(c.file, c.fits - 1);
+    ASSERT_FALSE(refused) << c.what;
+    EXPECT_EQ(refused.error(), kSoundNoMemory) << c.what;
+    EXPECT_EQ(assets::decode_sound(c.file, c.fits - 1).error(), kSoundNoMemory) << c.what;
+  }
+}
+
 }  // namespace
 }  // namespace bk_core::wav

@@ -44,25 +44,37 @@ class Fd {
   int fd_;
 };
 
-// The file's bytes, at most `limit` of them. Only a regular file when
-// `regular_only`; then more than `budget` bytes are refused as lack of memory
-// before they are read (by the stated size, or as the read passes it when
-// the file grows meanwhile).
-Result<Bytes> read_whole(const fs::path& path, bool regular_only, std::uint64_t budget = UINT64_MAX,
-                         std::uint64_t limit = UINT64_MAX) {
-  // Not blocking in the open: a FIFO nobody writes to would wait there for
-  // ever before it could be refused.
-  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | (regular_only ? O_NONBLOCK : 0)));
+// The file's bytes. Only a regular file when `regular_only`: its kind is
+// looked at before it is opened (a device may act on an open: a watchdog, a
+// tape, a terminal) and again on what was opened, as it may have changed in
+// between. More than `cap` bytes are refused as too large, or with `head`
+// only the first `cap` are read; more than the budget are refused as lack of
+// memory before they are read (by the stated size, or as the read passes it:
+// a file may grow, and a file of the system's own, such as those of /proc,
+// states a size of 0 whatever it holds). The buffer never grows past the cap
+// or the budget, counting the old block while its bytes move to a larger one.
+Result<Bytes> read_whole(const fs::path& path, bool regular_only, memory::Budget budget = UINT64_MAX,
+                         std::uint64_t cap = UINT64_MAX, bool head = false) {
+  if (regular_only) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return err(sys_text(errno));
+    if (S_ISDIR(st.st_mode)) return err(sys_text(EISDIR));
+    if (!S_ISREG(st.st_mode)) return err(kNotRegular);
+  }
+  // Not blocking in the open: a FIFO put in place meanwhile would wait there
+  // for ever before it could be refused. Never taking a terminal either.
+  Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | (regular_only ? O_NONBLOCK : 0)));
   if (fd.get() < 0) return err(sys_text(errno));
   struct stat st {};
   if (::fstat(fd.get(), &st) != 0) return err(sys_text(errno));
   if (S_ISDIR(st.st_mode)) return err(sys_text(EISDIR));
   if (regular_only && !S_ISREG(st.st_mode)) return err(kNotRegular);
   const std::uint64_t stated = S_ISREG(st.st_mode) && st.st_size > 0 ? static_cast<std::uint64_t>(st.st_size) : 0;
-  if (std::min(stated, limit) > budget) return err(sys_text(ENOMEM));
-  // The read never holds more than one byte past the budget: that byte
-  // tells a file that grew past it.
-  const std::uint64_t room = std::min(limit, budget == UINT64_MAX ? budget : budget + 1);
+  if (!head && stated > cap) return err(sys_text(EFBIG));
+  const std::uint64_t room_bytes = budget.bytes();
+  if (std::min(stated, cap) > room_bytes) return err(sys_text(ENOMEM));
+  const std::uint64_t bound = std::min(cap, room_bytes);
+  auto too_much = [&](std::uint64_t held) { return err(sys_text(!head && held > cap ? EFBIG : ENOMEM)); };
   try {
     // The size is only a hint: the file may change while it is read. One
     // byte more than the size lets the read that meets the end fit without
@@ -70,7 +82,7 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only, std::uint64_t 
     // small files in a row would otherwise make the heap grow and shrink).
     std::uint64_t want = 65536;
     if (stated > 0) want = stated + 1;
-    want = std::min(want, room);
+    want = std::min(want, head ? bound : room::sat_add(bound, 1));
     // A file of megabytes is read into huge pages asked for in one call,
     // not faulted in 4 KiB at a time.
     Bytes out;
@@ -79,8 +91,33 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only, std::uint64_t 
     std::size_t used = 0;
     for (;;) {
       if (used == out.size()) {
-        if (used >= room) break;
-        out.resize(room::to_size(std::min<std::uint64_t>(room, used + std::max<std::size_t>(65536, used))));
+        if (head && used >= cap) break;
+        // Doubling, within the bound and, while the bytes move, with the
+        // old block within the budget too.
+        const std::uint64_t old = out.capacity();
+        const std::uint64_t next = std::min({bound, room::sat_add(used, std::max<std::size_t>(65536, used)),
+                                             room_bytes > old ? room_bytes - old : 0});
+        if (next <= used) {
+          // No room to grow into: the file must end here. (Eight bytes:
+          // some files of the system take reads of whole 8-byte entries.)
+          std::uint8_t more[8];
+          ssize_t n;
+          do n = ::read(fd.get(), more, sizeof more);
+          while (n < 0 && errno == EINTR);
+          if (n < 0) return err(sys_text(errno));
+          if (n == 0) break;
+          return too_much(room::sat_add(used, static_cast<std::uint64_t>(n)));
+        }
+        // The new block's pages are asked for (huge where the system gives
+        // them) before the bytes move in: fresh memory faulted in 4 KiB at a
+        // time costs more than the reading.
+        Bytes bigger;
+        bigger.reserve(room::to_size(next));
+        room::prefault(bigger, 0, room::to_size(next));
+        bigger.assign(out.begin(), out.begin() + static_cast<std::ptrdiff_t>(used));
+        out = Bytes();
+        bigger.resize(room::to_size(next));
+        out.swap(bigger);
       }
       ssize_t n = ::read(fd.get(), out.data() + used, out.size() - used);
       if (n < 0) {
@@ -90,7 +127,7 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only, std::uint64_t 
       if (n == 0) break;
       used += static_cast<std::size_t>(n);
     }
-    if (used > budget) return err(sys_text(ENOMEM));
+    if ((!head && used > cap) || used > room_bytes) return too_much(used);
     out.resize(used);
     return out;
   } catch (const std::bad_alloc&) {
@@ -103,15 +140,15 @@ Result<Bytes> read_whole(const fs::path& path, bool regular_only, std::uint64_t 
 }  // namespace
 
 Result<Bytes> read_or_error(const fs::path& path) { return read_whole(path, false); }
-Result<Bytes> read_regular_or_error(const fs::path& path, std::uint64_t budget) {
-  return read_whole(path, true, budget);
+Result<Bytes> read_regular_or_error(const fs::path& path, std::uint64_t cap, memory::Budget budget) {
+  return read_whole(path, true, budget, cap);
 }
-Result<Bytes> read_head(const fs::path& path, std::uint64_t limit) {
-  return read_whole(path, true, memory::budget(), limit);
+Result<Bytes> read_head(const fs::path& path, std::uint64_t limit, memory::Budget budget) {
+  return read_whole(path, true, budget, limit, true);
 }
 
-std::optional<Bytes> read_regular(const fs::path& path, std::uint64_t budget) {
-  return read_regular_or_error(path, budget).as_optional();
+std::optional<Bytes> read_regular(const fs::path& path, std::uint64_t cap, memory::Budget budget) {
+  return read_regular_or_error(path, cap, budget).as_optional();
 }
 
 std::optional<Bytes> read(const fs::path& path) { return read_or_error(path).as_optional(); }

@@ -24,12 +24,15 @@ namespace imp {
 // permission, a read error, or more than memory holds).
 std::optional<Bytes> read(const std::filesystem::path& path);
 
-// As read, but only a regular file (following links) that fits the memory
-// budget: a FIFO, a device or a socket is refused at once, so that a walk
-// over files nobody vouches for can neither block nor read without end, and
-// a file larger than the budget is refused before it is read. Every file
-// that the user did not name is read through this.
-std::optional<Bytes> read_regular(const std::filesystem::path& path, std::uint64_t budget = memory::budget());
+// As read, but only a regular file (following links) of at most `cap` bytes
+// that fits the memory budget: a FIFO, a device or a socket is refused
+// before it is opened, so that a walk over files nobody vouches for can
+// neither block nor read without end nor wake a device, and a file larger
+// than the cap or the budget is refused before it is read, or as soon as
+// the read passes them (a file of /proc states a size of 0). Every file that
+// the user did not name is read through this, with the cap of its kind
+// (limits::kMaxPictureFile and the like).
+std::optional<Bytes> read_regular(const std::filesystem::path& path, std::uint64_t cap, memory::Budget budget = {});
 
 // Creates missing parent folders (0777 before the umask; failures there are
 // ignored), then creates or truncates the file (0666 before the umask) and
@@ -55,20 +58,23 @@ bool exists(const std::filesystem::path& path);
 // As read and write, but keeping the system's error text for callers that
 // report it ("cannot read {}: {}").
 Result<Bytes> read_or_error(const std::filesystem::path& path);
-// A file larger than the budget gives the system's text for lack of memory;
-// anything but a regular file gives "not a regular file".
-Result<Bytes> read_regular_or_error(const std::filesystem::path& path, std::uint64_t budget = memory::budget());
+// A file larger than the cap gives the system's text for a file too large,
+// one larger than the budget its text for lack of memory; anything but a
+// regular file gives "not a regular file".
+Result<Bytes> read_regular_or_error(const std::filesystem::path& path, std::uint64_t cap, memory::Budget budget = {});
 // As read_regular_or_error, but at most the first `limit` bytes: a file
 // that only its start can tell about is never read whole.
-Result<Bytes> read_head(const std::filesystem::path& path, std::uint64_t limit);
+Result<Bytes> read_head(const std::filesystem::path& path, std::uint64_t limit, memory::Budget budget = {});
 Status write_or_error(const std::filesystem::path& path, ByteSpan bytes);
 
 }  // namespace imp
 
 // The read the overlay uses for its folder layers and the classic pictures
 // on disk: files that packs and game folders hold, so regular files within
-// the memory budget only (imp::read_regular).
-inline std::optional<Bytes> read_raw(const std::filesystem::path& path) { return imp::read_regular(path); }
+// the cap of their kind and the memory budget only (imp::read_regular).
+inline std::optional<Bytes> read_raw(const std::filesystem::path& path, std::uint64_t cap) {
+  return imp::read_regular(path, cap);
+}
 
 // The lower-cased extension of the path's final component with its dot
 // (".pcx" for "A/PIC.PCX"); "." for a name ending in a dot; empty when there

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <atomic>
+#include <thread>
 
 #include "testing/run.h"
 
@@ -141,7 +143,7 @@ TEST(FileLayer, Reads) {
   std::string big(300000, 'q');
   ASSERT_TRUE(imp::write(d.path() / "big", bytes(big)));
   EXPECT_EQ(imp::read(d.path() / "big"), bytes(big));
-  EXPECT_EQ(bk_core::fsutil::read_raw(d.path() / "big"), bytes(big));
+  EXPECT_EQ(bk_core::fsutil::read_raw(d.path() / "big", big.size()), bytes(big));
   auto r = imp::read_or_error(d.path() / "missing");
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error(), "No such file or directory");
@@ -174,8 +176,10 @@ TEST(FileLayer, ListAndExists) {
 
 namespace {
 
-// The reader of files nobody named: regular files within the budget, read
-// whole or from their start; anything else refused at once.
+// The reader of files nobody named: regular files within the cap of their
+// kind and the budget, read whole or from their start; anything else refused
+// at once. Files of /proc state a size of 0: those that end are read, those
+// that do not are refused at the cap or the budget, whichever comes first.
 TEST(FileLayer, BoundedReads) {
   bktool::testing::Deadline deadline(60);
   TempDir d;
@@ -183,39 +187,55 @@ TEST(FileLayer, BoundedReads) {
   ASSERT_TRUE(imp::write(d.path() / "empty", bytes("")));
   ASSERT_EQ(::mkfifo((d.path() / "fifo").c_str(), 0644), 0);
   fs::create_symlink("/dev/zero", d.path() / "zero");
+  fs::create_symlink("/proc/self/pagemap", d.path() / "pagemap");  // endless, for what it is worth here
+  fs::create_symlink("/proc/self/status", d.path() / "status");    // a few hundred bytes
   fs::create_directories(d.path() / "folder");
-  const std::string no_memory = std::strerror(ENOMEM);
+  const std::string no_memory = std::strerror(ENOMEM), too_large = std::strerror(EFBIG);
+  constexpr std::uint64_t kMiB = 1 << 20, kAny = UINT64_MAX;
   struct Case {
     const char* name;
-    std::uint64_t budget;
-    std::string want;  // the bytes, or the error text after "!"
+    std::uint64_t cap, budget;
+    std::string want;  // the bytes, "~" and their start, or the error text after "!"
   } cases[] = {
-      {"abc", 3, "abc"},
-      {"abc", 2, "!" + no_memory},
-      {"abc", 0, "!" + no_memory},
-      {"empty", 0, ""},
-      {"fifo", 100, "!not a regular file"},
-      {"zero", 100, "!not a regular file"},
-      {"folder", 100, "!Is a directory"},
-      {"missing", 100, "!No such file or directory"},
+      {"abc", 3, 3, "abc"},
+      {"abc", 3, 2, "!" + no_memory},
+      {"abc", 3, 0, "!" + no_memory},
+      {"abc", 2, 100, "!" + too_large},
+      {"abc", 2, 1, "!" + too_large},  // too large for its kind whatever the memory
+      {"empty", 0, 0, ""},
+      {"status", kMiB, kAny, "~Name:"},
+      {"status", 5, kAny, "!" + too_large},
+      {"status", kMiB, 5, "!" + no_memory},
+      {"pagemap", kMiB, kAny, "!" + too_large},
+      {"pagemap", kAny, kMiB, "!" + no_memory},
+      {"pagemap", 100000, 300000, "!" + too_large},
+      {"pagemap", 300000, 100000, "!" + no_memory},
+      {"fifo", 100, 100, "!not a regular file"},
+      {"zero", kAny, kAny, "!not a regular file"},
+      {"folder", 100, 100, "!Is a directory"},
+      {"missing", 100, 100, "!No such file or directory"},
   };
   for (const Case& c : cases) {
-    auto r = imp::read_regular_or_error(d.path() / c.name, c.budget);
-    const std::string got = r ? std::string(r->begin(), r->end()) : "!" + r.error();
-    EXPECT_EQ(got, c.want) << c.name << " within " << c.budget;
-    EXPECT_EQ(imp::read_regular(d.path() / c.name, c.budget).has_value(), r.ok()) << c.name;
+    auto r = imp::read_regular_or_error(d.path() / c.name, c.cap, c.budget);
+    std::string got = r ? std::string(r->begin(), r->end()) : "!" + r.error();
+    if (c.want.starts_with("~") && got.starts_with(c.want.substr(1))) got = c.want;
+    EXPECT_EQ(got, c.want) << c.name << " up to " << c.cap << " within " << c.budget;
+    EXPECT_EQ(imp::read_regular(d.path() / c.name, c.cap, c.budget).has_value(), r.ok()) << c.name;
   }
   // A file's start only, however long the file is.
   struct Head {
     const char* name;
-    std::uint64_t limit;
+    std::uint64_t limit, budget;
     std::string want;
   } heads[] = {
-      {"abc", 2, "ab"}, {"abc", 3, "abc"}, {"abc", 100, "abc"}, {"empty", 5, ""},
-      {"fifo", 5, "!not a regular file"}, {"zero", 5, "!not a regular file"},
+      {"abc", 2, kAny, "ab"}, {"abc", 3, kAny, "abc"}, {"abc", 100, kAny, "abc"}, {"empty", 5, kAny, ""},
+      {"abc", 3, 2, "!" + no_memory},
+      {"pagemap", 16, kAny, std::string(16, '\0')},  // the first pages are not mapped
+      {"pagemap", 300000, 100000, "!" + no_memory},
+      {"fifo", 5, kAny, "!not a regular file"}, {"zero", 5, kAny, "!not a regular file"},
   };
   for (const Head& h : heads) {
-    auto r = imp::read_head(d.path() / h.name, h.limit);
+    auto r = imp::read_head(d.path() / h.name, h.limit, h.budget);
     const std::string got = r ? std::string(r->begin(), r->end()) : "!" + r.error();
     EXPECT_EQ(got, h.want) << h.name << " up to " << h.limit;
   }
@@ -223,12 +243,40 @@ TEST(FileLayer, BoundedReads) {
   // before anything is taken for it; its first bytes can still be had.
   ASSERT_TRUE(imp::write(d.path() / "sparse", bytes("")));
   fs::resize_file(d.path() / "sparse", std::uint64_t{1} << 40);
-  auto whole = imp::read_regular_or_error(d.path() / "sparse");
+  auto whole = imp::read_regular_or_error(d.path() / "sparse", kAny);
   ASSERT_FALSE(whole);
   EXPECT_EQ(whole.error(), no_memory);
   auto head = imp::read_head(d.path() / "sparse", 4);
   ASSERT_TRUE(head) << head.error();
   EXPECT_EQ(*head, bk_core::Bytes(4, 0));
+}
+
+// A FIFO, a device or a socket is refused before it is opened: opening one
+// can act (a writer waiting for a reader goes on, a watchdog starts). Here a
+// writer waits to open a FIFO; the bounded read must not let it through.
+TEST(FileLayer, BoundedReadsOpenNoDevice) {
+  bktool::testing::Deadline deadline(60);
+  TempDir d;
+  const fs::path fifo = d.path() / "fifo";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  fs::create_symlink(fifo, d.path() / "link");
+  std::atomic<bool> opened{false};
+  std::thread writer([&] {
+    const int fd = ::open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // waits for a reader
+    opened = true;
+    if (fd >= 0) ::close(fd);
+  });
+  for (const char* name : {"fifo", "link"}) {
+    EXPECT_FALSE(imp::read_regular(d.path() / name, 100).has_value());
+    EXPECT_FALSE(imp::read_head(d.path() / name, 100).ok());
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_FALSE(opened) << "the bounded read opened the FIFO";
+  // Let the writer go.
+  const int fd = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  writer.join();
+  if (fd >= 0) ::close(fd);
+  EXPECT_TRUE(opened);
 }
 
 }  // namespace

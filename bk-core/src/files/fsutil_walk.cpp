@@ -16,6 +16,7 @@
 #include <fmt/format.h>
 
 #include "files/fsutil.h"
+#include "input_limits.h"
 #include "text.h"
 #include "files/overlay_view.h"
 
@@ -393,7 +394,7 @@ std::string entry_suffix(const fs::path& entry) {
 std::string why_unreadable(const fs::path& path) {
   std::string reason;
   // Read as the sprite loader reads: a FIFO must not block the explanation.
-  if (auto r = imp::read_regular_or_error(path); r.ok())
+  if (auto r = imp::read_regular_or_error(path, limits::kMaxFlcFile); r.ok())
     reason = fmt::format("reads now ({} bytes)", r->size());
   else
     reason = r.error();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <limits>
+#include <utility>
 
 #include "text.h"
 
@@ -16,10 +17,11 @@ constexpr std::uint64_t kNone = std::numeric_limits<std::uint64_t>::max();
 
 // The start of a small system file (the budget's own sources are a few
 // kilobytes); empty when it cannot be read. Not the file layer's reader,
-// which asks for the budget itself.
+// which asks for the budget itself. Opened as a file nobody named is: never
+// waiting, never taking a terminal.
 std::string small_text(const std::string& path) {
   std::string out;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
   if (fd < 0) return out;
   char buf[4096];
   while (out.size() < (std::size_t{1} << 20)) {
@@ -68,9 +70,23 @@ std::optional<std::uint64_t> limit(std::string_view file) {
   return v;
 }
 
-std::vector<std::string> limit_files(std::string_view self_cgroup, const std::string& root) {
-  std::vector<std::string> out;
-  auto add = [&](const std::string& base, std::string_view group, const char* file) {
+std::optional<std::uint64_t> held(std::string_view usage, std::string_view stat) {
+  auto used = text::parse_unsigned(trim(usage));
+  if (!used) return std::nullopt;
+  // v1 gives the group's own pages and the totals over the groups below it,
+  // which its usage counts too; v2's own are the totals already.
+  auto pages = [&](std::string_view key) {
+    if (auto total = field(stat, "total_" + std::string(key) + " ")) return *total;
+    return field(stat, std::string(key) + " ").value_or(0);
+  };
+  const std::uint64_t active = pages("active_file"), inactive = pages("inactive_file");
+  const std::uint64_t cache = active > kNone - inactive ? kNone : active + inactive;
+  return *used - std::min(*used, cache);
+}
+
+std::vector<GroupFiles> group_files(std::string_view self_cgroup, const std::string& root) {
+  std::vector<GroupFiles> out;
+  auto add = [&](const std::string& base, std::string_view group, const char* limit, const char* usage) {
     std::vector<std::string_view> parts;
     bool outside = false;
     for (std::size_t start = 0; start < group.size();) {
@@ -86,7 +102,7 @@ std::vector<std::string> limit_files(std::string_view self_cgroup, const std::st
     for (std::size_t n = parts.size() + 1; n-- > 0;) {
       std::string path = base;
       for (std::size_t i = 0; i < n; ++i) path.append("/").append(parts[i]);
-      out.push_back(path + "/" + file);
+      out.push_back({path + "/" + limit, path + "/" + usage, path + "/memory.stat"});
     }
   };
   for (std::size_t start = 0; start < self_cgroup.size();) {
@@ -99,12 +115,13 @@ std::vector<std::string> limit_files(std::string_view self_cgroup, const std::st
     const std::string_view id = line.substr(0, c1), controllers = line.substr(c1 + 1, c2 - c1 - 1);
     const std::string_view group = line.substr(c2 + 1);
     if (id == "0" && controllers.empty()) {
-      add(root, group, "memory.max");
+      add(root, group, "memory.max", "memory.current");
       continue;
     }
     for (std::size_t s = 0; s <= controllers.size();) {
       std::size_t e = std::min(controllers.find(',', s), controllers.size());
-      if (controllers.substr(s, e - s) == "memory") add(root + "/memory", group, "memory.limit_in_bytes");
+      if (controllers.substr(s, e - s) == "memory")
+        add(root + "/memory", group, "memory.limit_in_bytes", "memory.usage_in_bytes");
       s = e + 1;
     }
   }
@@ -115,23 +132,53 @@ std::uint64_t budget_of(const Sources& s) {
   std::uint64_t b = kNone;
   if (s.physical > 0) b = s.physical;
   if (auto a = field(s.meminfo, "MemAvailable:")) b = std::min(b, *a);
-  const std::uint64_t held = field(s.status, "VmRSS:").value_or(0);
-  for (const auto& text : s.limits)
-    if (auto l = limit(text)) b = std::min(b, *l - std::min(*l, held));
+  const std::uint64_t own = field(s.status, "VmRSS:").value_or(0);
+  for (const auto& g : s.groups)
+    if (auto l = limit(g.limit)) b = std::min(b, *l - std::min(*l, held(g.usage, g.stat).value_or(own)));
   return b;
 }
 
-std::uint64_t budget() {
-  static const std::uint64_t B = [] {
-    Sources s;
+namespace {
+
+// What is read once: the machine's memory and the groups that have a limit,
+// with the limit's text.
+struct Fixed {
+  std::uint64_t physical = 0;
+  std::vector<std::pair<GroupFiles, std::string>> limited;
+};
+
+const Fixed& fixed() {
+  static const Fixed F = [] {
+    Fixed f;
     const long pages = ::sysconf(_SC_PHYS_PAGES), page = ::sysconf(_SC_PAGESIZE);
-    if (pages > 0 && page > 0) s.physical = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
-    s.meminfo = small_text("/proc/meminfo");
-    s.status = small_text("/proc/self/status");
-    for (const auto& file : limit_files(small_text("/proc/self/cgroup"))) s.limits.push_back(small_text(file));
-    return budget_of(s);
+    if (pages > 0 && page > 0) f.physical = static_cast<std::uint64_t>(pages) * static_cast<std::uint64_t>(page);
+    for (auto& files : group_files(small_text("/proc/self/cgroup"))) {
+      std::string text = small_text(files.limit);
+      if (limit(text)) f.limited.emplace_back(std::move(files), std::move(text));
+    }
+    return f;
   }();
-  return B;
+  return F;
+}
+
+}  // namespace
+
+std::uint64_t budget() {
+  const Fixed& f = fixed();
+  Sources s;
+  s.physical = f.physical;
+  s.meminfo = small_text("/proc/meminfo");
+  bool own_needed = false;
+  for (const auto& [files, text] : f.limited) {
+    Group g{text, small_text(files.usage), std::string()};
+    if (g.usage.empty())
+      own_needed = true;
+    else
+      g.stat = small_text(files.stat);
+    s.groups.push_back(std::move(g));
+  }
+  if (own_needed) s.status = small_text("/proc/self/status");
+  return budget_of(s);
 }
 
 }  // namespace bk_core::memory

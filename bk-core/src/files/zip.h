@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "files/memory.h"
 #include "reader.h"
 #include "result.h"
 
@@ -39,10 +40,13 @@ struct Zip {
   Result<ByteSpan> entry_data(const std::string& name) const;
 
   // The decompressed bytes of the entry with exactly this name, or nothing
-  // (defined with the archive decoders, which do the decompressing).
-  std::optional<Bytes> read(const std::string& name) const;
-  // The same, with the reason for a failure.
-  Result<Bytes> read_or_error(const std::string& name) const;
+  // (defined with the archive decoders, which do the decompressing). An
+  // entry whose stated size does not fit the budget is refused before it is
+  // decompressed, and no output grows past the budget.
+  std::optional<Bytes> read(const std::string& name, memory::Budget budget = {}) const;
+  // The same, with the reason for a failure ("not enough memory" for an
+  // entry too large for the budget).
+  Result<Bytes> read_or_error(const std::string& name, memory::Budget budget = {}) const;
 };
 
 // True when an entry or key name may be read: no NUL, not absolute (a

@@ -12,6 +12,7 @@
 #include "files/fsutil.h"
 #include "codecs/scale.h"
 #include "codecs/png.h"
+#include "input_limits.h"
 #include "overlay/vfs.h"
 #include "text.h"
 
@@ -65,7 +66,7 @@ class OnDisk {
       if (::stat(entry.c_str(), &st) != 0) return std::nullopt;
       if (last) {
         if (S_ISDIR(st.st_mode)) return std::nullopt;
-        auto bytes = fsutil::read_raw(entry);
+        auto bytes = fsutil::read_raw(entry, limits::kMaxPictureFile);
         if (!bytes || !hires::picture_size(*bytes)) return std::nullopt;
         return bytes;
       }
@@ -133,9 +134,14 @@ ArtMemo::Answer layer_answer(const Vfs& v, const std::string& p, const fs::path&
     if (!answer.stop) {
       auto bytes = read_source(v, *layer.source, hit->name);
       std::optional<Bytes> encoded;
-      if (bytes && fits(v, p, path, i, *bytes, memo))
-        if (auto picture = png::decode_image(*bytes))
-          encoded = png::encode_png(hires::downscale(*picture, layer.scale)).as_optional();
+      if (bytes)
+        if (auto size = fits(v, p, path, i, *bytes, memo)) {
+          // Held to the budget with the shrunk picture it makes; the PNG
+          // asks for its own.
+          const std::uint64_t shrunk = 4 * std::uint64_t{size->first} * size->second;
+          if (auto picture = png::decode_image(*bytes, memory::Budget().less(shrunk)))
+            encoded = png::encode_png(hires::downscale(*picture, layer.scale)).as_optional();
+        }
       if (encoded) {
         answer = {true, std::make_shared<const Bytes>(std::move(*encoded))};
         std::unique_lock c(SCALED.lock);
