@@ -32,6 +32,25 @@ std::vector<std::string> rel(const std::vector<fs::path>& v, const fs::path& bas
   return out;
 }
 
+// The folders the link tables walk: B holds top.txt, a link to-root to "/",
+// the walked folder G (f.txt, sub/s.txt) and H beside it (h.txt). Each link
+// is a name below G and a target; "@" at the start of either stands for B.
+using LinkList = std::vector<std::pair<std::string, std::string>>;
+struct LinkTree {
+  TempDir d;
+  fs::path b = d.path(), g = b / "G";
+  explicit LinkTree(const LinkList& links) {
+    touch(b / "top.txt");
+    touch(g / "f.txt");
+    touch(g / "sub/s.txt");
+    touch(b / "H/h.txt");
+    fs::create_directory_symlink("/", b / "to-root");
+    auto at_b = [&](const std::string& s) { return s[0] == '@' ? b.string() + s.substr(1) : s; };
+    for (const auto& [name, target] : links)
+      fs::create_symlink(at_b(target), name[0] == '@' ? fs::path(at_b(name)) : g / name);
+  }
+};
+
 TEST(Loose, Names) {
   EXPECT_EQ(fsutil::loose_name("Big Tree.PCX"), fsutil::loose_name("big_tree.pcx"));
   EXPECT_NE(fsutil::loose_name("big-tree.pcx"), fsutil::loose_name("Big Tree.PCX"));
@@ -101,8 +120,7 @@ TEST(Walk, LinksUpwardsAndOutwards) {
   const Files own = {"f.txt", "sub/s.txt"};
   struct Case {
     const char* name;
-    // Name below G and target; "@" stands for the base folder B above G.
-    std::vector<std::pair<std::string, std::string>> links;
+    LinkList links;
     Files elsewhere, inside;
   };
   const Case cases[] = {
@@ -122,16 +140,8 @@ TEST(Walk, LinksUpwardsAndOutwards) {
        {"a-out/s.txt", "f.txt"}},
   };
   for (const Case& c : cases) {
-    TempDir d;
-    const fs::path b = d.path(), g = b / "G";
-    touch(b / "top.txt");
-    touch(g / "f.txt");
-    touch(g / "sub/s.txt");
-    touch(b / "H/h.txt");
-    fs::create_directory_symlink("/", b / "to-root");
-    auto at_b = [&](const std::string& s) { return s[0] == '@' ? b.string() + s.substr(1) : s; };
-    for (const auto& [name, target] : c.links)
-      fs::create_directory_symlink(at_b(target), name[0] == '@' ? fs::path(at_b(name)) : g / name);
+    const LinkTree t(c.links);
+    const fs::path& g = t.g;
     EXPECT_EQ(rel(fsutil::walk(g), g), c.elsewhere) << c.name;
     EXPECT_EQ(rel(fsutil::walk(g, Links::Inside), g), c.inside) << c.name << ", inside";
   }
@@ -164,8 +174,7 @@ TEST(Walk, WhatReallyLiesInside) {
   const Files own = {"f.txt", "sub/s.txt"};
   struct Case {
     const char* name;
-    // Name below G (or "@/..." below the base folder B above G) and target.
-    std::vector<std::pair<std::string, std::string>> links;
+    LinkList links;
     Files elsewhere, inside, left_out;
   };
   const Case cases[] = {
@@ -207,14 +216,8 @@ TEST(Walk, WhatReallyLiesInside) {
        {"f.txt", "no.txt", "sub/s.txt"}, {}},
   };
   for (const Case& c : cases) {
-    TempDir d;
-    const fs::path b = d.path(), g = b / "G";
-    touch(b / "top.txt");
-    touch(g / "f.txt");
-    touch(g / "sub/s.txt");
-    touch(b / "H/h.txt");
-    auto at_b = [&](const std::string& s) { return s[0] == '@' ? b.string() + s.substr(1) : s; };
-    for (const auto& [name, target] : c.links) fs::create_symlink(at_b(target), name[0] == '@' ? fs::path(at_b(name)) : g / name);
+    const LinkTree t(c.links);
+    const fs::path& g = t.g;
     EXPECT_EQ(rel(fsutil::walk(g), g), c.elsewhere) << c.name;
     std::vector<fs::path> left_out;
     EXPECT_EQ(rel(fsutil::walk(g, Links::Inside, &left_out), g), c.inside) << c.name << ", inside";
