@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace bk_core::limits {
 
@@ -111,5 +112,11 @@ inline constexpr std::uint64_t kMaxTomlFile = std::uint64_t{1} << 20;
 // A file of a kind this system does not read itself (a layer of the overlay
 // serves whatever a game asks for): the largest of the caps above.
 inline constexpr std::uint64_t kMaxOtherFile = kMaxSoundFile;
+
+// The cap of a file by its lower-case name: a picture's or an FLC's by the
+// picture formats' table, a character record's as a picture (a PCX portrait
+// behind a record), a sound's, a sheet description's, a manifest's; for any
+// other name, `otherwise`.
+std::uint64_t file_cap(std::string_view lower_name, std::uint64_t otherwise);
 
 }  // namespace bk_core::limits

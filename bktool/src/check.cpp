@@ -57,17 +57,6 @@ Judge judge_for(const std::string& ext, const std::string& path_text) {
   return nullptr;
 }
 
-// The most a file of the kind may hold: a character record is a picture
-// behind a record, a story a text.
-std::uint64_t cap_for(const std::string& ext) {
-  namespace limits = bk_core::limits;
-  if (const auto* format = bk_core::pictures::by_extension(ext))
-    return format->animation ? limits::kMaxFlcFile : limits::kMaxPictureFile;
-  if (ext == ".wav") return limits::kMaxSoundFile;
-  if (ext == ".chr" || ext == ".glf" || ext == ".pro") return limits::kMaxPictureFile;
-  return limits::kMaxTextFile;
-}
-
 // The bytes of a regular file; anything else (a FIFO that would block the
 // run, a device that never ends) and a file that cannot be read are judged as
 // empty. Only a file too large is an error: for memory (one larger than the
@@ -112,7 +101,7 @@ void cmd_check(const Args& args) {
     const std::string text = bk_core::text::utf8_lossy(path.string());
     const Judge judge = judge_for(ext, text);
     if (!judge) continue;
-    const Status judged = judge_file(judge, path, cap_for(ext));
+    const Status judged = judge_file(judge, path, bk_core::limits::file_cap(ext, bk_core::limits::kMaxTextFile));
     Count& c = tally[ext];
     if (judged) {
       ++c.ok;

@@ -75,19 +75,6 @@ bool is_regular(const fs::path& p) {
   return ::stat(p.c_str(), &st) == 0 && S_ISREG(st.st_mode);
 }
 
-// What a file that is no regular file really is (links followed), in the
-// words of a message; nothing for a regular file and for one whose kind
-// cannot be learnt.
-std::optional<std::string_view> special_kind(const fs::path& p) {
-  struct stat st {};
-  if (::stat(p.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
-  if (S_ISDIR(st.st_mode)) return "a folder";
-  if (S_ISFIFO(st.st_mode)) return "a FIFO";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-  if (S_ISSOCK(st.st_mode)) return "a socket";
-  return "a special file";
-}
-
 // The file's bytes as they are; nothing when it cannot be read.
 std::optional<std::string> read_string(const fs::path& p, std::uint64_t cap) {
   auto b = bk_core::fsutil::imp::read_regular(p, cap);
@@ -100,8 +87,8 @@ std::optional<std::string> read_string(const fs::path& p, std::uint64_t cap) {
 // large to hold), otherwise that there is none.
 std::string no_manifest(const fs::path& pack, const Result<Bytes>& read) {
   const fs::path p = pack / "pack.toml";
-  if (auto kind = special_kind(p))
-    return fmt::format("pack.toml in {} is {}, not a regular file: every pack needs one (see docs/MODDING.md)",
+  if (auto kind = bk_core::fsutil::special_kind(p))
+    return fmt::format("pack.toml in {} is a {}, not a regular file: every pack needs one (see docs/MODDING.md)",
                        pack.string(), *kind);
   // Too large to hold: past a manifest's cap or the budget, whether the
   // stated size or the bytes read tell.
@@ -391,8 +378,8 @@ Report pack_check(const fs::path& pack, const std::optional<fs::path>& game) {
   });
   if (licence == files.end()) {
     r.errors.push_back("no LICENSE file: add the full text of your art's licence as LICENSE");
-  } else if (auto kind = special_kind(licence->path)) {
-    r.errors.push_back(fmt::format("{} is {}, not a regular file: replace it with the text of your licence",
+  } else if (auto kind = bk_core::fsutil::special_kind(licence->path)) {
+    r.errors.push_back(fmt::format("{} is a {}, not a regular file: replace it with the text of your licence",
                                    licence->key, *kind));
   } else {
     std::string t = licence_text(licence->path);

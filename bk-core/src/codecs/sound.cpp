@@ -88,7 +88,7 @@ void reserve_populated(Bytes& out, std::size_t bytes) {
 // as much as the decoding. The position is only a claim of the file, so the
 // reservation is bounded by what such a file can hold, and the output still
 // grows past it if need be.
-void reserve_samples(Bytes& out, ByteSpan file, int channels) {
+void reserve_samples(Bytes& out, ByteSpan file, int channels, const memory::Budget& budget) {
   const std::size_t n = file.size();
   if (n < 27) return;
   const std::size_t stop = n > 65536 + 27 ? n - 65536 - 27 : 0;
@@ -102,7 +102,7 @@ void reserve_samples(Bytes& out, ByteSpan file, int channels) {
     // a claim past 128 to one is not believed.
     if (granule == 0 || granule >= (std::uint64_t{1} << 40) || bytes > kMaxSoundBytes || bytes / 128 > n) return;
     // Faulted in at once, so within the memory budget only.
-    if (!memory::Budget().fits(bytes)) return;
+    if (!budget.fits(bytes)) return;
     try {
       reserve_populated(out, static_cast<std::size_t>(bytes));
     } catch (const std::bad_alloc&) {
@@ -112,7 +112,7 @@ void reserve_samples(Bytes& out, ByteSpan file, int channels) {
   }
 }
 
-Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
+Result<assets::Pcm> decode_ogg_checked(ByteSpan file, const memory::Budget& budget) {
   MemoryStream stream{file, 0};
   VorbisFile f;
   // Read as a stream, front to back: the seekable open scans the whole file
@@ -131,7 +131,7 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
   pcm.rate = static_cast<std::uint32_t>(rate);
   pcm.channels = static_cast<std::uint16_t>(channels);
   pcm.bits = 16;
-  reserve_samples(pcm.data, file, channels);
+  reserve_samples(pcm.data, file, channels, budget);
   // The floats are taken as they are and converted here a block at a time,
   // straight into the output: ov_read's own conversion goes sample by sample
   // and took a twentieth of the whole decoding time.
@@ -159,7 +159,7 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file) {
     // within the memory budget.
     if (pcm.data.capacity() - used < got) {
       const std::size_t more = std::max(2 * pcm.data.capacity(), used + kChunk);
-      if (!memory::Budget().fits(more)) return err(assets::kSoundNoMemory);
+      if (!budget.fits(more)) return err(assets::kSoundNoMemory);
       reserve_populated(pcm.data, more);
     }
     pcm.data.resize(used + got);
@@ -175,7 +175,7 @@ struct Mpg123Handle {
   }
 };
 
-Result<assets::Pcm> mp3_checked(ByteSpan data) {
+Result<assets::Pcm> mp3_checked(ByteSpan data, const memory::Budget& budget) {
   static const int init = mpg123_init();
   if (init != MPG123_OK) return err("MPEG audio: decoder cannot start");
   const char* no_frames = "MPEG audio: no audio frames found";
@@ -215,7 +215,7 @@ Result<assets::Pcm> mp3_checked(ByteSpan data) {
     if (done) {
       if (pcm.data.size() + done > kMaxSoundBytes) return err(assets::kSoundTooLarge);
       // A larger block, and the old one while the samples move to it.
-      if (pcm.data.capacity() - pcm.data.size() < done && !memory::Budget().fits(2 * pcm.data.capacity() + done))
+      if (pcm.data.capacity() - pcm.data.size() < done && !budget.fits(2 * pcm.data.capacity() + done))
         return err(assets::kSoundNoMemory);
       append_le16(pcm.data, buffer, done);
     }
@@ -237,9 +237,9 @@ Result<assets::Pcm> mp3_checked(ByteSpan data) {
 
 namespace assets {
 
-Result<Pcm> decode_ogg(ByteSpan file) {
+Result<Pcm> decode_ogg(ByteSpan file, memory::Budget budget) {
   try {
-    return decode_ogg_checked(file);
+    return decode_ogg_checked(file, budget);
   } catch (const std::bad_alloc&) {
     return err(kSoundNoMemory);
   }
@@ -248,8 +248,8 @@ Result<Pcm> decode_ogg(ByteSpan file) {
 Result<Pcm> decode_sound(ByteSpan file, memory::Budget budget) {
   if (file.size() >= 4) {
     const std::uint8_t* b = file.data();
-    if (std::memcmp(b, "OggS", 4) == 0) return decode_ogg(file);
-    if (std::memcmp(b, "ID3", 3) == 0 || (b[0] == 0xFF && (b[1] & 0xE0) == 0xE0)) return wav::mp3(file);
+    if (std::memcmp(b, "OggS", 4) == 0) return decode_ogg(file, budget);
+    if (std::memcmp(b, "ID3", 3) == 0 || (b[0] == 0xFF && (b[1] & 0xE0) == 0xE0)) return wav::mp3(file, budget);
   }
   return wav::decode(file, budget);
 }
@@ -258,9 +258,9 @@ Result<Pcm> decode_sound(ByteSpan file, memory::Budget budget) {
 
 namespace wav {
 
-Result<Pcm> mp3(ByteSpan data) {
+Result<Pcm> mp3(ByteSpan data, memory::Budget budget) {
   try {
-    return mp3_checked(data);
+    return mp3_checked(data, budget);
   } catch (const std::bad_alloc&) {
     return err(assets::kSoundNoMemory);
   }

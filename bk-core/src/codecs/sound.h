@@ -31,11 +31,12 @@ inline constexpr const char* kSoundNoMemory = "not enough memory to decode the s
 // tag or a frame sync) to wav::mp3, everything else to wav::decode.
 // A WAV or AIFF file is held to the budget before any sample is decoded
 // (kSoundNoMemory); an Ogg or MPEG stream, whose length shows only as it is
-// decoded, to the process's budget at each step its output grows by.
+// decoded, to the budget at each step its output grows by.
 Result<Pcm> decode_sound(ByteSpan file, memory::Budget budget = {});
 
 // An Ogg Vorbis stream, decoded in memory to 16-bit samples. Mono and stereo
-// only; a chained stream must keep its channel count and rate.
-Result<Pcm> decode_ogg(ByteSpan file);
+// only; a chained stream must keep its channel count and rate. Held to the
+// budget at each step its output grows by.
+Result<Pcm> decode_ogg(ByteSpan file, memory::Budget budget = {});
 
 }  // namespace bk_core::assets

@@ -170,6 +170,28 @@ TEST(DecodeSound, ChainedOggOfOneFormatDecodesEveryLink) {
   EXPECT_EQ(two->data, cat({one->data, one->data}));
 }
 
+// Streams whose length shows only as they decode are held to the budget
+// they are given at each step their output grows by: one that cannot hold
+// half the samples stops with the lack of memory, one that can hold them all
+// decodes whole.
+TEST(DecodeSound, StreamsHeldToTheBudget) {
+  for (const char* name : {"vorbis_s.ogg", "mp3_s.mp3", "mp3_in_wav_m.wav"}) {
+    const Bytes file = vector_file(name);
+    ASSERT_FALSE(file.empty()) << name;
+    auto whole = decode_sound(file);
+    ASSERT_TRUE(whole.ok()) << name << ": " << whole.error();
+    const std::uint64_t size = whole->data.size();
+    for (const std::uint64_t budget : {std::uint64_t{0}, size / 2}) {
+      auto r = decode_sound(file, budget);
+      ASSERT_FALSE(r.ok()) << name << " within " << budget;
+      EXPECT_EQ(r.error(), kSoundNoMemory) << name << " within " << budget;
+    }
+    auto ample = decode_sound(file, 4 * size + (std::uint64_t{1} << 20));
+    ASSERT_TRUE(ample.ok()) << name << ": " << ample.error();
+    EXPECT_EQ(ample->data, whole->data) << name;
+  }
+}
+
 TEST(DecodeSound, SniffsByTheFirstBytes) {
   const Bytes wav16 = vector_file("pcm16_s.wav");
   struct Case {

@@ -333,7 +333,7 @@ Result<Pcm> to_pcm_checked(ByteSpan fmt, ByteSpan data, std::optional<std::uint3
     case kImaAdpcm:
     case kGsm: return block_coded(*f, fmt, data, fact, budget);
     case kMpeg:
-    case kMp3: return mp3(data);
+    case kMp3: return mp3(data, budget);
     default: return err(fmt::format("unsupported WAV coding ({})", codec_name(f->tag)));
   }
 }

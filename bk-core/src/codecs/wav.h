@@ -49,8 +49,9 @@ Result<Aiff> aiff(ByteSpan file);
 Result<Pcm> to_pcm(ByteSpan fmt, ByteSpan data, std::optional<std::uint32_t> fact, memory::Budget budget = {});
 
 // MPEG audio (layers 1 to 3), a loose file or a WAV data chunk, to 16-bit
-// samples. Leading tags are skipped by the decoder.
-Result<Pcm> mp3(ByteSpan data);
+// samples. Leading tags are skipped by the decoder. Held to the budget at
+// each step its output grows by.
+Result<Pcm> mp3(ByteSpan data, memory::Budget budget = {});
 
 // The display name of a format tag, for messages.
 std::string codec_name(std::uint16_t tag);

@@ -1,5 +1,6 @@
 #include "files/fsutil.h"
 
+#include "files/fd.h"
 #include "room.h"
 #include "text.h"
 
@@ -22,27 +23,6 @@ namespace {
 std::string sys_text(int e) { return std::strerror(e); }
 
 constexpr const char* kNotRegular = "not a regular file";
-
-class Fd {
- public:
-  explicit Fd(int fd) : fd_(fd) {}
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  int get() const { return fd_; }
-  // Closes now, reporting a failed close (the last chance to see a write
-  // error on some file systems).
-  int close() {
-    int r = ::close(fd_);
-    fd_ = -1;
-    return r;
-  }
-
- private:
-  int fd_;
-};
 
 // The file's bytes. Only a regular file when `regular_only`: its kind is
 // looked at before it is opened (a device may act on an open: a watchdog, a

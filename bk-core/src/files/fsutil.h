@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "files/memory.h"
@@ -124,6 +125,11 @@ bool leads_out(const std::filesystem::path& root, const std::filesystem::path& p
 // Why a file cannot be read: the system's reason, then what the nearest
 // existing folder holds.
 std::string why_unreadable(const std::filesystem::path& path);
+
+// What stands at the path (links followed) when it is no regular file, in a
+// word: "folder", "FIFO", "device", "socket" or "special file"; nothing for
+// a regular file and for a path whose kind cannot be learnt.
+std::optional<std::string_view> special_kind(const std::filesystem::path& path);
 
 // Orders paths component by component, each pair of components by bytes.
 bool component_less(const std::filesystem::path& a, const std::filesystem::path& b);

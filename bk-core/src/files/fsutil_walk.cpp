@@ -15,6 +15,7 @@
 
 #include <fmt/format.h>
 
+#include "files/fd.h"
 #include "files/fsutil.h"
 #include "input_limits.h"
 #include "text.h"
@@ -126,30 +127,6 @@ std::vector<fs::path> list_dir(const fs::path& folder) { return list_dir(vfs::Vi
 namespace {
 
 using FolderId = std::pair<dev_t, ino_t>;
-
-// A descriptor, closed when it goes.
-class Fd {
- public:
-  explicit Fd(int fd = -1) : fd_(fd) {}
-  Fd(Fd&& o) noexcept : fd_(std::exchange(o.fd_, -1)) {}
-  Fd& operator=(Fd&& o) noexcept {
-    if (this != &o) {
-      if (fd_ >= 0) ::close(fd_);
-      fd_ = std::exchange(o.fd_, -1);
-    }
-    return *this;
-  }
-  Fd(const Fd&) = delete;
-  Fd& operator=(const Fd&) = delete;
-  ~Fd() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  explicit operator bool() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
 
 // A folder, links followed, as a handle that can only be looked at or
 // walked from ("..").
@@ -374,6 +351,15 @@ std::vector<fs::path> walk(const fs::path& folder, Links links, std::vector<fs::
 
 namespace {
 
+// A kind of entry that is no regular file, in a word.
+std::string_view kind_word(mode_t mode) {
+  if (S_ISDIR(mode)) return "folder";
+  if (S_ISFIFO(mode)) return "FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "device";
+  if (S_ISSOCK(mode)) return "socket";
+  return "special file";
+}
+
 // What follows an entry's name in the listing of why_unreadable: a regular
 // file's size, "/" for a folder (real, or one the overlay has), the kind of
 // any other entry in words; nothing where the kind cannot be learnt (a link
@@ -383,13 +369,16 @@ std::string entry_suffix(const fs::path& entry) {
   if (::stat(entry.c_str(), &st) != 0) return vfs::virtual_kind(entry) == 2 ? "/" : "";
   if (S_ISREG(st.st_mode)) return fmt::format(" {}", static_cast<std::uint64_t>(st.st_size));
   if (S_ISDIR(st.st_mode)) return "/";
-  if (S_ISFIFO(st.st_mode)) return " (FIFO)";
-  if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return " (device)";
-  if (S_ISSOCK(st.st_mode)) return " (socket)";
-  return " (special file)";
+  return fmt::format(" ({})", kind_word(st.st_mode));
 }
 
 }  // namespace
+
+std::optional<std::string_view> special_kind(const fs::path& path) {
+  struct stat st {};
+  if (::stat(path.c_str(), &st) != 0 || S_ISREG(st.st_mode)) return std::nullopt;
+  return kind_word(st.st_mode);
+}
 
 std::string why_unreadable(const fs::path& path) {
   std::string reason;

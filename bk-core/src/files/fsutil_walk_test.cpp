@@ -36,6 +36,9 @@ std::vector<std::string> rel(const std::vector<fs::path>& v, const fs::path& bas
 // the walked folder G (f.txt, sub/s.txt) and H beside it (h.txt). Each link
 // is a name below G and a target; "@" at the start of either stands for B.
 using LinkList = std::vector<std::pair<std::string, std::string>>;
+using Files = std::vector<std::string>;
+// What G holds of its own.
+const Files kOwn = {"f.txt", "sub/s.txt"};
 struct LinkTree {
   TempDir d;
   fs::path b = d.path(), g = b / "G";
@@ -116,8 +119,7 @@ TEST(Walk, LinksFollowedButNeverInALoop) {
 // leaves the folder is followed only where links may lead elsewhere.
 TEST(Walk, LinksUpwardsAndOutwards) {
   using fsutil::Links;
-  using Files = std::vector<std::string>;
-  const Files own = {"f.txt", "sub/s.txt"};
+  const Files own = kOwn;
   struct Case {
     const char* name;
     LinkList links;
@@ -170,8 +172,7 @@ TEST(Walk, LinksThatDoubleAtEveryLevel) {
 // folders are judged.
 TEST(Walk, WhatReallyLiesInside) {
   using fsutil::Links;
-  using Files = std::vector<std::string>;
-  const Files own = {"f.txt", "sub/s.txt"};
+  const Files own = kOwn;
   struct Case {
     const char* name;
     LinkList links;

@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <mutex>
 
-#include "codecs/picture_formats.h"
 #include "freeset/mod.h"
 #include "files/fsutil.h"
 #include "input_limits.h"
@@ -10,22 +9,6 @@
 #include "overlay/vfs.h"
 
 namespace bk_core::vfs {
-namespace {
-
-// The most a layer's file of this name may hold, by its kind.
-std::uint64_t cap_of(const std::string& name) {
-  const std::string lower = text::to_lower(name);
-  if (const auto* format = pictures::by_name(lower))
-    return format->animation ? limits::kMaxFlcFile : limits::kMaxPictureFile;
-  for (std::string_view ext : {".wav", ".ogg"})
-    if (lower.ends_with(ext)) return limits::kMaxSoundFile;
-  if (lower.ends_with(".json")) return limits::kMaxJsonFile;
-  if (lower.ends_with(".toml")) return limits::kMaxTomlFile;
-  return limits::kMaxOtherFile;
-}
-
-}  // namespace
-
 std::optional<Bytes> read_source(const Vfs& v, const Source& source, const std::string& name) {
   if (const auto* f = std::get_if<Folder>(&source.kind)) {
     // The loose lookup asks the overlay again: hand it the state this
@@ -34,7 +17,7 @@ std::optional<Bytes> read_source(const Vfs& v, const Source& source, const std::
     // loose match of one that has gone since.
     fs::path found = fsutil::resolve(View::of(&v), f->path, name);
     if (fsutil::leads_out(f->path, found)) return std::nullopt;
-    return fsutil::read_raw(found, cap_of(name));
+    return fsutil::read_raw(found, limits::file_cap(text::to_lower(name), limits::kMaxOtherFile));
   }
   if (const auto* a = std::get_if<Archive>(&source.kind)) {
     if (!a->zip) return std::nullopt;
