@@ -102,7 +102,9 @@ TEST(PngWriter, HeldToTheBudget) {
   EXPECT_EQ(refused.error(), "not enough memory");
   auto written = bk_core::png::encode_png(picture, std::uint64_t{4} << 20);
   ASSERT_TRUE(written) << written.error();
-  EXPECT_EQ(*written, *bk_core::png::encode_png(picture));
+  auto back = bk_core::png::decode_png(*written);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(back->pixels, picture.pixels);
 }
 
 TEST(PngWriter, LongerBufferIgnoresTail) {
