@@ -14,8 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   } else if (r.error().empty()) {
     std::abort();
   }
-  auto small = bk_core::assets::decode_sound(bk_core::ByteSpan(data, size), fuzzing::kSmallBudget);
-  if (small && !r) std::abort();
-  if (!small && small.error() != bk_core::assets::kSoundNoMemory && (r || r.error() != small.error())) std::abort();
+  fuzzing::budget_agrees(r, bk_core::assets::decode_sound(bk_core::ByteSpan(data, size), fuzzing::kSmallBudget),
+                         bk_core::assets::kSoundNoMemory);
   return 0;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include <cstdlib>
+#include <string_view>
 
 #include "files/memory.h"
 #include "reader.h"
@@ -17,12 +18,13 @@ namespace fuzzing {
 // input of a fuzzing run's size fits, and a small one that many do not.
 inline constexpr std::uint64_t kLargeBudget = std::uint64_t{1} << 30, kSmallBudget = std::uint64_t{1} << 16;
 
-// A budget only ever turns a result into "not enough memory": under a
-// smaller one an input gives what it gives under a larger one, or that.
+// A budget only ever turns a result into its lack-of-memory error (by
+// default "not enough memory"): under a smaller one an input gives what it
+// gives under a larger one, or that.
 template <typename R>
-void budget_agrees(const R& large, const R& small) {
+void budget_agrees(const R& large, const R& small, std::string_view no_memory = bk_core::memory::kNoMemory) {
   if (small && !large) std::abort();
-  if (!small && small.error() != bk_core::memory::kNoMemory && (large || large.error() != small.error())) std::abort();
+  if (!small && small.error() != no_memory && (large || large.error() != small.error())) std::abort();
 }
 
 struct Input {

@@ -65,6 +65,11 @@ inline constexpr std::uint64_t kPastEnd = 4;
 inline constexpr std::uint64_t kDeflateSlack = 1024;
 inline constexpr std::uint64_t kZipDeflateFactor = 2;
 
+// The most a Deflate stream can inflate to for each of its bytes: a match of
+// 258 bytes takes at least two bits. A few bytes that state gigabytes can
+// only ever give kilobytes, and no more room is reserved for them.
+inline constexpr std::uint64_t kDeflateMaxRatio = 1032;
+
 // ------------------------------------------------------------------- packs
 
 // The TOML reader recurses once per part of a dotted key or table name and

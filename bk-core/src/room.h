@@ -92,25 +92,50 @@ inline std::optional<std::string> reserve(Bytes& v, std::uint64_t expected, cons
 // fills whole 2 MiB units, which the system maps at a 2 MiB boundary, and the
 // whole block is offered huge pages before any of it is touched. Where the
 // allocator or the system do otherwise, only the speed differs.
+//
+// The output's blocks are held to a budget of bytes. An output whose
+// expected size fits it is reserved in one block that never moves; a larger
+// expected size is only a claim, and the output starts smaller and grows.
+// While a block grows the old one and the new one are held together, so a
+// growth is made only when both fit; where even the bytes needed do not fit
+// beside the old block, it throws std::bad_alloc, as a refused allocation
+// does, and the decoder ends in "not enough memory".
 class OutRoom {
  public:
-  explicit OutRoom(Bytes& v) : v_(v) {}
+  OutRoom(Bytes& v, std::uint64_t budget) : v_(v), budget_(budget) {}
 
-  // Reserves for the expected size, up to limits::kReserveLimit. Gives the
-  // error text when even that cannot be had.
+  // Reserves for the expected size: all of it when it fits the budget,
+  // otherwise up to limits::kReserveLimit within the budget. Gives the error
+  // text when that cannot be had.
   std::optional<std::string> reserve(std::uint64_t expected, const char* prefix) {
-    return reserve_exactly(v_, capacity_for(to_size(std::min(expected, limits::kReserveLimit))), prefix);
+    const std::uint64_t first = expected <= budget_ ? std::min<std::uint64_t>(capacity_for(to_size(expected)), budget_)
+                                                    : std::min(limits::kReserveLimit, budget_);
+    return reserve_exactly(v_, to_size(first), prefix);
   }
 
   // Makes the vector's size at least `need` and at most `most` (need <= most).
   // Room is made a step at a time, so that the zeros the vector writes into
-  // it are still in the cache when the decoder writes over them. Throws what
-  // the vector throws when memory runs out.
+  // it are still in the cache when the decoder writes over them. The block
+  // moves only when `need` passes it; the new block is at most twice the old
+  // one and never past `most`, cut down to what the budget leaves beside the
+  // old block. Throws std::bad_alloc when the bytes needed do not fit there,
+  // and what the vector throws when memory runs out.
   void grow(std::size_t need, std::size_t most) {
-    const std::size_t to = std::min(most, std::max(need, v_.size() + kStep));
-    if (to > v_.capacity()) v_.reserve(capacity_for(std::max(to, 2 * v_.capacity())));
-    prepare(v_.size(), to);
-    v_.resize(to);
+    std::size_t to = std::min(most, std::max(need, v_.size() + kStep));
+    // The block moves only when the bytes needed do not fit in it.
+    if (need <= v_.capacity()) to = std::min(to, v_.capacity());
+    if (to > v_.capacity()) {
+      const std::size_t old = v_.capacity();
+      const std::size_t doubled = old > most / 2 ? most : 2 * old;
+      std::uint64_t block = capacity_for(std::max(to, doubled));
+      const std::uint64_t left = budget_ > old ? budget_ - old : 0;
+      if (block > left) block = left;
+      if (block < need) throw std::bad_alloc();
+      v_.reserve(to_size(block));
+    }
+    const std::size_t n = std::min(to, v_.capacity());
+    prepare(v_.size(), n);
+    v_.resize(n);
   }
 
  private:
@@ -153,6 +178,7 @@ class OutRoom {
   }
 
   Bytes& v_;
+  std::uint64_t budget_;
   const std::uint8_t* advised_ = nullptr;
 };
 

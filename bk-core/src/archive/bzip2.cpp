@@ -611,13 +611,13 @@ struct Stream {
 
 }  // namespace
 
-Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size) {
+Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size, memory::Budget budget) {
   Bytes out;
   if (size == 0) return out;
   MsbBits b{data.data(), data.size()};
   const std::size_t want = unpackutil::to_size(size);
   BlockMemory mem;
-  unpackutil::OutRoom grower(out);
+  unpackutil::OutRoom grower(out, budget.bytes());
   try {
     if (auto e = grower.reserve(size, "BZip2: ")) return err(*e);
     for (;;) {

@@ -142,8 +142,9 @@ struct Out {
   static constexpr std::size_t kMaxLen = 258;
   Bytes& v;
   std::size_t cap;  // decoding stops once the output holds this many bytes
+  std::uint64_t budget;  // the most the output's blocks may take
   std::size_t most = unpackutil::to_size(unpackutil::sat_add(cap, kSlack));
-  unpackutil::OutRoom grower{v};
+  unpackutil::OutRoom grower{v, budget};
   std::uint8_t* o = nullptr;
   std::size_t pos = 0, limit = 0;
   bool full() const { return pos >= cap; }
@@ -267,10 +268,10 @@ Huff Huff::make(const std::uint8_t* lengths, unsigned n) {
   return h;
 }
 
-Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64) {
+Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64, memory::Budget budget) {
   Bytes v;
   std::size_t cap = unpackutil::cap_plus_one(expected);
-  Out out{v, cap};
+  Out out{v, cap, budget.bytes()};
   if (auto e = out.grower.reserve(unpackutil::sat_add(expected, 2 * Out::kSlack), "Deflate64: ")) return err(*e);
   auto done = [&]() -> Bytes {
     v.resize(out.pos);

@@ -326,12 +326,12 @@ struct Reps {
 };
 
 // Decodes the stream from rc on until the output holds `size` bytes.
-Result<Bytes> decode_stream(RangeDec rc, Input& input, const Header& h, std::uint64_t size) {
+Result<Bytes> decode_stream(RangeDec rc, Input& input, const Header& h, std::uint64_t size, std::uint64_t budget) {
   Bytes out;
   std::vector<std::uint16_t> probs(kLiteral + (0x300u << (h.lc + h.lp)), 1024);
   // Room kept past every write for the pieces of a match; cut off in the end.
   constexpr std::size_t kSlack = unpackutil::kMatchSlack;
-  unpackutil::OutRoom room(out);
+  unpackutil::OutRoom room(out, budget);
   if (auto e = room.reserve(unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
   const std::size_t want = unpackutil::to_size(size);
   const std::size_t most = unpackutil::to_size(unpackutil::sat_add(size, kSlack));
@@ -393,7 +393,7 @@ Result<Bytes> decode_stream(RangeDec rc, Input& input, const Header& h, std::uin
 
 }  // namespace
 
-Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
+Result<Bytes> unlzma(ByteSpan data, std::uint64_t size, memory::Budget budget) {
   Header h;
   if (const char* e = read_header(data, h)) return err(e);
   std::size_t present = std::min<std::size_t>(4, data.size() - h.stream - 1);
@@ -403,7 +403,7 @@ Result<Bytes> unlzma(ByteSpan data, std::uint64_t size) {
   if (present == 4 && rc.code == 0xFFFFFFFF) return err(kBadStart);
   if (size == 0) return Bytes{};
   try {
-    return decode_stream(rc, input, h, size);
+    return decode_stream(rc, input, h, size, budget.bytes());
   } catch (const std::bad_alloc&) {
     return err(unpackutil::no_memory("LZMA: "));
   } catch (const std::length_error&) {

@@ -30,7 +30,7 @@ std::string method_name(std::uint16_t method) {
   }
 }
 
-Result<Bytes> raw_inflate(ByteSpan data, std::uint64_t cap) {
+Result<Bytes> raw_inflate(ByteSpan data, std::uint64_t cap, std::uint64_t expected, memory::Budget budget) {
   z_stream z{};
   if (inflateInit2(&z, -15) != Z_OK) return err("cannot start the decompressor");
   struct End {
@@ -39,8 +39,12 @@ Result<Bytes> raw_inflate(ByteSpan data, std::uint64_t cap) {
   } end{&z};
   Bytes out;
   const std::size_t limit = unpackutil::to_size(cap);
+  // One byte of room beyond the cap shows an output that would pass it.
+  const std::size_t most = unpackutil::cap_plus_one(cap);
   try {
-    unpackutil::reserve(out, cap, "");
+    unpackutil::OutRoom room(out, budget.bytes());
+    const std::uint64_t possible = unpackutil::sat_mul(data.size(), limits::kDeflateMaxRatio);
+    if (auto e = room.reserve(std::min({expected, std::uint64_t{most}, possible}), "")) return err(*e);
     z.next_in = const_cast<Bytef*>(data.data());
     std::size_t in_left = data.size();
     std::size_t used = 0;
@@ -49,18 +53,29 @@ Result<Bytes> raw_inflate(ByteSpan data, std::uint64_t cap) {
         z.avail_in = static_cast<uInt>(std::min<std::size_t>(in_left, 1u << 30));
         in_left -= z.avail_in;
       }
-      // One byte of room beyond the cap shows an output that would pass it.
-      std::size_t room = limit - used + (limit < std::numeric_limits<std::size_t>::max() ? 1 : 0);
-      if (room == 0) return err("the output is larger than the zip says");
-      std::size_t chunk = std::min<std::size_t>({room, std::max<std::size_t>(out.capacity() - used, 65536), 1u << 30});
-      out.resize(used + chunk);
+      if (used == out.size()) {
+        // A full output may hold the whole stream: zlib reaches the end
+        // without room when no byte is left to write. Only then is the
+        // block grown.
+        std::uint8_t none = 0;
+        z.next_out = &none;
+        z.avail_out = 0;
+        const int r = inflate(&z, Z_NO_FLUSH);
+        if (r == Z_STREAM_END) return out;
+        if (r != Z_OK && r != Z_BUF_ERROR) return err(z.msg ? z.msg : "damaged data");
+        if (used == most) return err("the output is larger than the zip says");
+        room.grow(used + 1, most);
+      }
+      const std::size_t chunk = std::min<std::size_t>(out.size() - used, 1u << 30);
       z.next_out = out.data() + used;
       z.avail_out = static_cast<uInt>(chunk);
       int r = inflate(&z, Z_NO_FLUSH);
       used += chunk - z.avail_out;
-      out.resize(used);
       if (used > limit) return err("the output is larger than the zip says");
-      if (r == Z_STREAM_END) return out;
+      if (r == Z_STREAM_END) {
+        out.resize(used);
+        return out;
+      }
       if (r == Z_BUF_ERROR && z.avail_in == 0 && in_left == 0) return err("the data ends early");
       if (r != Z_OK && r != Z_BUF_ERROR) return err(z.msg ? z.msg : "damaged data");
     }
@@ -71,19 +86,26 @@ Result<Bytes> raw_inflate(ByteSpan data, std::uint64_t cap) {
   }
 }
 
-Result<Bytes> unppmd(ByteSpan data, std::uint64_t size) {
+Result<Bytes> unppmd(ByteSpan data, std::uint64_t size, memory::Budget budget) {
   if (data.size() < 2) return err("PPMd: the data ends early");
   unsigned word = load_u16le(data.data());
   unsigned order = (word & 0xF) + 1, mem_mb = ((word >> 4) & 0xFF) + 1, method = word >> 12;
   if (order < 2 || method > 1) return err(fmt::format("PPMd: unsupported settings (order {}, method {})", order, method));
+  // The model (up to 256 MiB, as the stream sets it) is held beside the
+  // output, so both count against the budget: an output that fits the
+  // budget but not beside the model is refused before either is made.
+  const std::uint32_t model_bytes = static_cast<std::uint32_t>(mem_mb) << 20;
+  const std::uint64_t room_left = budget.bytes();
+  if (size != 0 && (model_bytes > room_left || (size <= room_left && size > room_left - model_bytes)))
+    return err(unpackutil::no_memory("PPMd: "));
   try {
     auto model = std::make_unique<Ppmd8>();
-    if (!model->alloc(static_cast<std::uint32_t>(mem_mb) << 20)) return err(unpackutil::no_memory("PPMd: "));
+    if (!model->alloc(model_bytes)) return err(unpackutil::no_memory("PPMd: "));
     if (!model->start(data.data(), data.size(), 2, limits::kPastEnd)) return err("PPMd: a bad start of the stream");
     model->init(order, method);
     Bytes out;
     if (size == 0) return out;
-    unpackutil::OutRoom room(out);
+    unpackutil::OutRoom room(out, room_left - model_bytes);
     if (auto e = room.reserve(size, "PPMd: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
     // Written through a pointer into room grown a step at a time.
@@ -103,7 +125,7 @@ Result<Bytes> unppmd(ByteSpan data, std::uint64_t size) {
   }
 }
 
-Result<Bytes> unpack(std::uint16_t method, ByteSpan data, std::uint64_t size) {
+Result<Bytes> unpack(std::uint16_t method, ByteSpan data, std::uint64_t size, memory::Budget budget) {
   Result<Bytes> r = Bytes{};
   switch (method) {
     case 0: {
@@ -111,14 +133,14 @@ Result<Bytes> unpack(std::uint16_t method, ByteSpan data, std::uint64_t size) {
       return Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(size));
     }
     case 8: {
-      r = raw_inflate(data, unpackutil::sat_add(size, limits::kDeflateSlack));
+      r = raw_inflate(data, unpackutil::sat_add(size, limits::kDeflateSlack), unpackutil::sat_add(size, 1), budget);
       if (!r) return err("deflate: " + r.error());
       break;
     }
-    case 9: r = inflate64::inflate(data, size, true); break;
-    case 12: r = bunzip2(data, size); break;
-    case 14: r = unlzma(data, size); break;
-    case 98: r = unppmd(data, size); break;
+    case 9: r = inflate64::inflate(data, size, true, budget); break;
+    case 12: r = bunzip2(data, size, budget); break;
+    case 14: r = unlzma(data, size, budget); break;
+    case 98: r = unppmd(data, size, budget); break;
     default: return err(method_name(method) + " is not supported");
   }
   if (!r) return r;

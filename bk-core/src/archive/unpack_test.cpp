@@ -745,9 +745,13 @@ TEST(RangeCoded, DataEndingEarly) {
       {cut("7z-ppmd.zip", "text.txt", 0.5), "PPMd: damaged data"},
       {cut("7z-ppmd-cutoff.zip", "vocab.txt", 0.5), "PPMd: damaged data"},
   };
+  // Within a budget below the 4 GB claims, which therefore take the path of
+  // an output that grows (under the live budget they are reserved whole, as
+  // untouched memory that the sanitiser is slow to give back).
+  constexpr std::uint64_t kBudget = std::uint64_t{1} << 30;
   for (const Case& c : cases) {
     const auto& [method, data, size] = c.input;
-    auto r = unpack::unpack(method, data, size);
+    auto r = unpack::unpack(method, data, size, kBudget);
     ASSERT_FALSE(r.ok()) << c.error << " " << data.size();
     EXPECT_EQ(r.error(), c.error) << data.size();
   }
@@ -1116,8 +1120,7 @@ TEST_P(SevenZipArchives, DecodeToTheCorpus) {
   ASSERT_TRUE(bktool::testing::have("7z")) << "7z is not installed (p7zip-full, deps/test)";
   bktool::testing::TempDir dir;
   bktool::testing::write_file(dir.path() / "corpus.bin", corpus());
-  const auto made = bktool::testing::shell("cd '" + dir.path().string() + "' && 7z a -tzip -mmt=1 " + c.switches +
-                                           " corpus.zip corpus.bin 2>&1");
+  const auto made = bk_core::testing::seven_zip(dir.path(), c.switches, "corpus.bin", "corpus.zip");
   ASSERT_EQ(made.status, 0) << made.out;
   const std::string archive = bktool::testing::slurp(dir.path() / "corpus.zip");
   auto z = bk_core::zip::Zip::open(Bytes(archive.begin(), archive.end()));

@@ -9,34 +9,37 @@
 // Decompressing an entry: what the ZIP directory locates, the archive
 // decoders turn into bytes.
 namespace bk_core::zip {
-namespace {
-
-// raw_inflate's words for output past its cap.
-constexpr std::string_view kLarger = "the output is larger than the zip says";
-
-}  // namespace
 
 Result<Bytes> Zip::read_or_error(const std::string& name, memory::Budget budget) const {
   auto body = entry_data(name);
   if (!body) return body.take_error();
   const ZipEntry& e = entries.find(name)->second;
-  // What the entry gives: a stored entry its data, any other the size the
-  // directory states (the decoders hold their output to it).
+  // The budget is read once for the entry; the decoders are held to that
+  // number, each block of their output counted while it is held.
   const std::uint64_t room = budget.bytes();
-  if ((e.method == 0 ? body->size() : e.size) > room) return err(memory::kNoMemory);
-  if (e.method == 0) return Bytes(body->begin(), body->end());
+  // Whatever a decoder's words for it, lack of memory is said plainly.
+  auto no_memory = [](const std::string& error) { return error.ends_with(memory::kNoMemory); };
+  if (e.method == 0) {
+    if (body->size() > room) return err(memory::kNoMemory);
+    return Bytes(body->begin(), body->end());
+  }
   if (e.method == 8) {
-    // A Deflate entry may come out larger than it says, but not past the
-    // budget either.
-    const std::uint64_t cap = std::min(
-        room, unpackutil::sat_add(unpackutil::sat_mul(std::max<std::uint64_t>(e.size, 1), limits::kZipDeflateFactor),
-                                  limits::kDeflateSlack));
-    auto r = unpack::raw_inflate(*body, cap);
-    if (!r && cap == room && r.error() == kLarger) return err(memory::kNoMemory);
-    if (!r) return err("deflate: " + r.error());
+    // A Deflate entry may come out at another size than it says; its stated
+    // size only sets the cap and the first reservation, and the budget
+    // bounds what the output really takes.
+    const std::uint64_t cap = unpackutil::sat_add(
+        unpackutil::sat_mul(std::max<std::uint64_t>(e.size, 1), limits::kZipDeflateFactor), limits::kDeflateSlack);
+    auto r = unpack::raw_inflate(*body, cap, unpackutil::sat_add(e.size, 1), room);
+    if (!r) return err(no_memory(r.error()) ? memory::kNoMemory : "deflate: " + r.error());
     return r;
   }
-  return unpack::unpack(e.method, *body, e.size);
+  // The other decoders' output must have the stated size: one that does not
+  // fit is refused before anything is decoded.
+  const bool exact = e.method == 9 || e.method == 12 || e.method == 14 || e.method == 98;
+  if (exact && e.size > room) return err(memory::kNoMemory);
+  auto r = unpack::unpack(e.method, *body, e.size, room);
+  if (!r && no_memory(r.error())) return err(memory::kNoMemory);
+  return r;
 }
 
 std::optional<Bytes> Zip::read(const std::string& name, memory::Budget budget) const {

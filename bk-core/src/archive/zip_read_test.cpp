@@ -3,13 +3,100 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
+#include <atomic>
+#include <cstdlib>
+#include <cstring>
 #include <fstream>
+#include <mutex>
+#include <new>
 #include <sstream>
 
 #include "archive/unpack.h"
 #include "files/fsutil.h"
 
+#include "testing/run.h"
 #include "testing/zip.h"
+
+// The blocks of 1 MiB and more that operator new hands out while a test
+// watches, so that it can see the most of them held at once. The library's
+// aligned blocks keep the runtime's own operator new.
+namespace {
+struct LargeBlocks {
+  static constexpr std::size_t kLarge = std::size_t{1} << 20, kSlots = 64;
+  std::atomic<bool> on{false};
+  std::atomic<int> tracked{0};
+  std::mutex m;
+  void* ptr[kSlots] = {};
+  std::size_t size[kSlots] = {};
+  std::uint64_t held = 0, peak = 0;
+  bool overflow = false;
+
+  void add(void* p, std::size_t n) {
+    std::lock_guard lock(m);
+    for (std::size_t i = 0; i < kSlots; ++i) {
+      if (ptr[i]) continue;
+      ptr[i] = p;
+      size[i] = n;
+      ++tracked;
+      held += n;
+      if (held > peak) peak = held;
+      return;
+    }
+    overflow = true;
+  }
+  void remove(void* p) {
+    std::lock_guard lock(m);
+    for (std::size_t i = 0; i < kSlots; ++i) {
+      if (ptr[i] != p) continue;
+      ptr[i] = nullptr;
+      --tracked;
+      held -= size[i];
+      return;
+    }
+  }
+};
+constinit LargeBlocks blocks;
+
+// The most bytes that large blocks made by `work` held at once.
+template <typename F>
+std::uint64_t peak_held(F&& work) {
+  {
+    std::lock_guard lock(blocks.m);
+    blocks.peak = blocks.held;
+  }
+  blocks.on = true;
+  work();
+  blocks.on = false;
+  std::lock_guard lock(blocks.m);
+  EXPECT_FALSE(blocks.overflow);
+  return blocks.peak;
+}
+}  // namespace
+
+void* operator new(std::size_t n) {
+  void* p = std::malloc(n ? n : 1);
+  if (!p) throw std::bad_alloc();
+  if (n >= LargeBlocks::kLarge && blocks.on) blocks.add(p, n);
+  return p;
+}
+void* operator new[](std::size_t n) { return ::operator new(n); }
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
+  try {
+    return ::operator new(n);
+  } catch (const std::bad_alloc&) {
+    return nullptr;
+  }
+}
+void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return ::operator new(n, t); }
+void operator delete(void* p) noexcept {
+  if (p && blocks.tracked > 0) blocks.remove(p);
+  std::free(p);
+}
+void operator delete[](void* p) noexcept { ::operator delete(p); }
+void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 
 namespace {
 using bk_core::Bytes;
@@ -88,9 +175,10 @@ TEST(Zip, OtherMethodsAndEncryption) {
   EXPECT_TRUE(z->read("lzma-short")->empty());
 }
 
-// An entry is held to the budget it is given: one whose stated size does
-// not fit is refused before it is decompressed, and a Deflate entry, which
-// may come out larger than it says, no further than the budget either.
+// An entry is held to the budget it is given: one that must have its stated
+// size is refused before it is decompressed when that does not fit, and a
+// Deflate entry, which may come out at another size than it says, is read
+// while its output fits, counting the old block while it grows.
 TEST(Zip, HeldToTheBudget) {
   constexpr std::uint32_t kStated = 1500000000;  // 1.5 GB from a few bytes
   constexpr std::uint64_t kGiB = std::uint64_t{1} << 30;
@@ -105,15 +193,16 @@ TEST(Zip, HeldToTheBudget) {
     std::uint64_t budget;
     std::string want;  // the size that comes out, or the error
   } cases[] = {
-      {"huge", kGiB, "not enough memory"},
-      {"huge", 4 * kGiB, "1000"},  // the size is not compared here
+      {"huge", kGiB, "1000"},  // the size is only a claim here
+      {"huge", 1000, "1000"},
       {"huge-lzma", kGiB, "not enough memory"},
       {"huge-bzip2", kGiB, "not enough memory"},
       {"stored", 99, "not enough memory"},
       {"stored", 100, "100"},
       {"grows", 299, "not enough memory"},
       {"grows", 350, "not enough memory"},
-      {"grows", 400, "400"},
+      {"grows", 400, "not enough memory"},  // the block it outgrows is held while it moves
+      {"grows", 1000, "400"},
   };
   for (const Case& c : cases) {
     auto r = z->read_or_error(c.name, c.budget);
@@ -126,6 +215,102 @@ Bytes vector_file(const std::string& name) {
   auto b = bk_core::fsutil::imp::read(std::string(BK_SOURCE_DIR) + "/testdata/files/" + name);
   EXPECT_TRUE(b) << name;
   return b.value_or(Bytes{});
+}
+
+constexpr std::uint64_t kMiB = std::uint64_t{1} << 20;
+
+// 80 MiB, more than an output's first reservation for a size it only
+// claims: zeros but for the number of each 4 KiB unit at its start, so that
+// bytes put in the wrong place show.
+const Bytes& large_file() {
+  static const Bytes b = [] {
+    Bytes v(80 * kMiB);
+    for (std::size_t i = 0; i < v.size(); i += 4096) {
+      const auto unit = static_cast<std::uint32_t>(i / 4096);
+      std::memcpy(&v[i], &unit, sizeof unit);
+    }
+    return v;
+  }();
+  return b;
+}
+
+// Read within a budget: the size that comes out (checked against `want`
+// when it is the whole size) or the error; the blocks never pass the budget.
+std::string read_within(const Zip& z, const std::string& name, std::uint64_t budget, const Bytes& want) {
+  bk_core::Result<Bytes> r = bk_core::err("not read");
+  const std::uint64_t peak = peak_held([&] { r = z.read_or_error(name, budget); });
+  EXPECT_LE(peak, budget) << name << " within " << budget;
+  if (!r) return r.error();
+  if (r->size() == want.size()) {
+    EXPECT_TRUE(*r == want) << name << " within " << budget;
+  }
+  return std::to_string(r->size());
+}
+
+// A Deflate entry that states 50 MiB and inflates to 80 MiB: its output
+// outgrows the first block, and the old block counts while the bytes move.
+TEST(Zip, DeflateGrowingPastItsStatedSize) {
+  auto z = Zip::open(build({{"grows", 8, deflate_raw(large_file()), 50 * kMiB}}));
+  ASSERT_TRUE(z.ok());
+  for (const auto& [budget, want] :
+       {std::pair{200 * kMiB, std::string("83886080")}, std::pair{120 * kMiB, std::string("not enough memory")},
+        std::pair{60 * kMiB, std::string("not enough memory")}})
+    EXPECT_EQ(read_within(*z, "grows", budget, large_file()), want) << budget;
+}
+
+// A Deflate entry is read whatever size it states: a ZIP64 size of 2^64 - 1
+// or 3 GiB from a stream of "hello", within budgets far below the claims.
+TEST(Zip, DeflateStatingMoreThanTheBudget) {
+  auto z = Zip::open(build({{"zip64", 8, deflate_raw(text("hello")), ~std::uint64_t{0}},
+                            {"3g", 8, deflate_raw(text("hello")), std::uint64_t{3} << 30}}));
+  ASSERT_TRUE(z.ok());
+  EXPECT_EQ(z->entries.at("zip64").size, ~std::uint64_t{0});
+  for (const char* name : {"zip64", "3g"}) {
+    for (std::uint64_t budget : {256 * kMiB, std::uint64_t{64}})
+      EXPECT_EQ(read_within(*z, name, budget, text("hello")), "5");
+    EXPECT_EQ(z->read(name), text("hello")) << "within the live budget";
+  }
+}
+
+// A PPMd model is held beside the output: an entry whose output fits the
+// budget alone but not beside its model is refused.
+TEST(Zip, PpmdModelCountsAgainstTheBudget) {
+  auto z = Zip::open(vector_file("7z-ppmd.zip"));
+  ASSERT_TRUE(z.ok()) << z.error();
+  const auto& e = z->entries.at("text.txt");
+  ASSERT_EQ(e.method, 98);
+  auto data = z->entry_data("text.txt");
+  ASSERT_TRUE(data.ok());
+  const std::uint64_t model = std::uint64_t{((bk_core::load_u16le(data->data()) >> 4) & 0xFFu) + 1} << 20;
+  EXPECT_EQ(z->read_or_error("text.txt", model + e.size).value().size(), e.size);
+  EXPECT_EQ(z->read_or_error("text.txt", model + e.size - 1).error(), "not enough memory");
+  EXPECT_EQ(z->read_or_error("text.txt", e.size).error(), "not enough memory");
+}
+
+// Entries of every method that 7-Zip packs an 80 MiB file in: within a
+// budget of 120 MiB each decodes exactly, though a growth from a smaller
+// block would have needed more; within 79 MiB each gives "not enough
+// memory". No block passes the budget on the way.
+TEST(Zip, LargeEntriesHeldToTheBudgetWhileTheyDecode) {
+  ASSERT_TRUE(bktool::testing::have("7z")) << "7z is not installed (p7zip-full, deps/test)";
+  bktool::testing::TempDir dir;
+  bktool::testing::write_file(dir.path() / "large.bin", large_file());
+  const struct {
+    const char* switches;
+    std::uint16_t method;
+  } methods[] = {{"-mm=Copy", 0},   {"-mm=Deflate -mx1", 8}, {"-mm=Deflate64 -mx1", 9},
+                 {"-mm=BZip2", 12}, {"-mm=LZMA -mx1", 14},   {"-mm=PPMd -mmem=1m", 98}};
+  for (const auto& m : methods) {
+    const std::string archive = std::to_string(m.method) + ".zip";
+    const auto made = bk_core::testing::seven_zip(dir.path(), m.switches, "large.bin", archive);
+    ASSERT_EQ(made.status, 0) << made.out;
+    const std::string bytes = bktool::testing::slurp(dir.path() / archive);
+    auto z = Zip::open(Bytes(bytes.begin(), bytes.end()));
+    ASSERT_TRUE(z.ok()) << z.error();
+    ASSERT_EQ(z->entries.at("large.bin").method, m.method) << m.switches;
+    EXPECT_EQ(read_within(*z, "large.bin", 120 * kMiB, large_file()), "83886080") << m.switches;
+    EXPECT_EQ(read_within(*z, "large.bin", 79 * kMiB, large_file()), "not enough memory") << m.switches;
+  }
 }
 
 // Archives with ZIP64 end records, from Info-ZIP (forced on a small archive)

@@ -46,8 +46,8 @@ unsigned channels_of(std::uint8_t colour_type) {
 // Inflates a zlib stream, stopping once `need` bytes are out (later bytes are
 // never looked at). The buffer never exceeds what the compressed data could
 // expand to, so a small file cannot reserve a large picture's worth of memory.
-// Deflate expands at most 1032 to 1; anything beyond that cannot be produced.
-std::uint64_t inflated_bound(std::uint64_t compressed) { return compressed * 1032 + 64; }
+// Anything beyond Deflate's largest expansion cannot be produced.
+std::uint64_t inflated_bound(std::uint64_t compressed) { return compressed * limits::kDeflateMaxRatio + 64; }
 
 Result<Bytes> inflate_capped(ByteSpan in, std::uint64_t need) {
   const std::uint64_t cap = std::min(need, inflated_bound(in.size()));

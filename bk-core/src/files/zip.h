@@ -40,9 +40,13 @@ struct Zip {
   Result<ByteSpan> entry_data(const std::string& name) const;
 
   // The decompressed bytes of the entry with exactly this name, or nothing
-  // (defined with the archive decoders, which do the decompressing). An
-  // entry whose stated size does not fit the budget is refused before it is
-  // decompressed, and no output grows past the budget.
+  // (defined with the archive decoders, which do the decompressing). The
+  // blocks an entry's output takes while it decodes, the old one counted
+  // while it is copied to a larger one, never pass the budget. An entry
+  // that must have its stated size (stored, Deflate64, BZip2, LZMA, PPMd)
+  // is refused before it is decompressed when that size does not fit; a
+  // Deflate entry's stated size is only a claim, and it is read whatever
+  // it states, within max(size, 1) x 2 + 1024 bytes.
   std::optional<Bytes> read(const std::string& name, memory::Budget budget = {}) const;
   // The same, with the reason for a failure ("not enough memory" for an
   // entry too large for the budget).

@@ -1,14 +1,16 @@
-// Test support for the archive code: ZIP archives written field by field and
-// raw DEFLATE streams made by zlib.
+// Test support for the archive code: ZIP archives written field by field,
+// raw DEFLATE streams made by zlib, and archives packed by 7-Zip.
 #pragma once
 
 #include <zlib.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "result.h"
+#include "testing/run.h"
 #include "writer.h"
 
 namespace bk_core::testing {
@@ -18,7 +20,7 @@ struct ZipItem {
   std::string name;
   std::uint16_t method = 0;
   Bytes data;
-  std::uint32_t size = 0;  // stated uncompressed size
+  std::uint64_t size = 0;  // stated uncompressed size
   std::uint16_t flags = 0;
 };
 
@@ -36,10 +38,12 @@ inline Bytes build_zip(const std::vector<ZipItem>& items) {
       put_u16le(*b, it.method);
       put_u32le(*b, 0);  // time, date
       put_u32le(*b, 0);  // CRC-32 (never checked)
+      // A size past 32 bits goes into a ZIP64 extra field.
+      const bool zip64 = it.size >= 0xFFFFFFFF;
       put_u32le(*b, static_cast<std::uint32_t>(it.data.size()));
-      put_u32le(*b, it.size);
+      put_u32le(*b, zip64 ? 0xFFFFFFFF : static_cast<std::uint32_t>(it.size));
       put_u16le(*b, static_cast<unsigned>(it.name.size()));
-      put_u16le(*b, 0);
+      put_u16le(*b, zip64 ? 12 : 0);
       if (c) {
         put_u16le(*b, 0);
         put_u16le(*b, 0);
@@ -48,6 +52,11 @@ inline Bytes build_zip(const std::vector<ZipItem>& items) {
         put_u32le(*b, off);
       }
       b->insert(b->end(), it.name.begin(), it.name.end());
+      if (zip64) {
+        put_u16le(*b, 0x0001);
+        put_u16le(*b, 8);
+        put_le(*b, it.size, 8);
+      }
       if (!c) b->insert(b->end(), it.data.begin(), it.data.end());
     }
   }
@@ -75,6 +84,15 @@ inline Bytes deflate_raw(const Bytes& in) {
   out.resize(z.total_out);
   deflateEnd(&z);
   return out;
+}
+
+// Packs the file `file` of the folder `dir` into dir/archive with 7z, single
+// threaded, with 7z's ZIP switches (a method, its settings); 7z's status and
+// what it printed.
+inline bktool::testing::Shell seven_zip(const std::filesystem::path& dir, const std::string& switches,
+                                        const std::string& file, const std::string& archive) {
+  return bktool::testing::shell("cd '" + dir.string() + "' && 7z a -tzip -mmt=1 " + switches + " '" + archive + "' '" +
+                                file + "' 2>&1");
 }
 
 }  // namespace bk_core::testing
