@@ -93,9 +93,10 @@ inline std::optional<std::string> reserve(Bytes& v, std::uint64_t expected, cons
 // whole block is offered huge pages before any of it is touched. Where the
 // allocator or the system do otherwise, only the speed differs.
 //
-// The output's blocks are held to a budget of bytes. An output whose
-// expected size fits it is reserved in one block that never moves; a larger
-// expected size is only a claim, and the output starts smaller and grows.
+// The output's blocks are held to a budget of bytes. An output whose size is
+// known, or whose expected size fits the budget, is reserved in one block
+// that never moves; a larger expected size is only a claim, and the output
+// starts smaller and grows.
 // While a block grows the old one and the new one are held together, so a
 // growth is made only when both fit; where even the bytes needed do not fit
 // beside the old block, it throws std::bad_alloc, as a refused allocation
@@ -104,9 +105,18 @@ class OutRoom {
  public:
   OutRoom(Bytes& v, std::uint64_t budget) : v_(v), budget_(budget) {}
 
-  // Reserves for the expected size: all of it when it fits the budget,
-  // otherwise up to limits::kReserveLimit within the budget. Gives the error
-  // text when that cannot be had.
+  // Reserves all of an output whose size is known, in one block that never
+  // moves. Such an output could never be had past the budget, so it is
+  // refused at once there, before anything is decoded.
+  std::optional<std::string> reserve_exact(std::uint64_t size, const char* prefix) {
+    if (size > budget_) return no_memory(prefix);
+    return reserve_exactly(v_, to_size(std::min<std::uint64_t>(capacity_for(to_size(size)), budget_)), prefix);
+  }
+
+  // Reserves for an expected size that is only a claim: all of it when it
+  // fits the budget, otherwise up to limits::kReserveLimit within the
+  // budget, from where the output grows. Gives the error text when that
+  // cannot be had.
   std::optional<std::string> reserve(std::uint64_t expected, const char* prefix) {
     const std::uint64_t first = expected <= budget_ ? std::min<std::uint64_t>(capacity_for(to_size(expected)), budget_)
                                                     : std::min(limits::kReserveLimit, budget_);

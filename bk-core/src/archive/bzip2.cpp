@@ -619,7 +619,7 @@ Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size, memory::Budget budget) 
   BlockMemory mem;
   unpackutil::OutRoom grower(out, budget.bytes());
   try {
-    if (auto e = grower.reserve(size, "BZip2: ")) return err(*e);
+    if (auto e = grower.reserve_exact(size, "BZip2: ")) return err(*e);
     for (;;) {
       std::uint32_t x;
       for (char c : {'B', 'Z', 'h'}) {

@@ -272,7 +272,7 @@ Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64, mem
   Bytes v;
   std::size_t cap = unpackutil::cap_plus_one(expected);
   Out out{v, cap, budget.bytes()};
-  if (auto e = out.grower.reserve(unpackutil::sat_add(expected, 2 * Out::kSlack), "Deflate64: ")) return err(*e);
+  if (auto e = out.grower.reserve_exact(out.most, "Deflate64: ")) return err(*e);
   auto done = [&]() -> Bytes {
     v.resize(out.pos);
     return std::move(v);

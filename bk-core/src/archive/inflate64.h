@@ -15,11 +15,11 @@
 namespace bk_core::inflate64 {
 
 // Decodes to the end of the block marked final. `expected` is the size the
-// archive states: the output is reserved for it where it fits the budget
-// (otherwise it grows under the budget) and decoding stops once the output
-// holds one byte more than that, since such an output is refused by the
-// caller whatever follows. Otherwise the output is neither cut nor padded.
-// Every error text begins "Deflate64: ".
+// archive states: the output is reserved for it in one block (refused with
+// "Deflate64: not enough memory" where that does not fit the budget), and
+// decoding stops once the output holds one byte more than that, since such
+// an output is refused by the caller whatever follows. Otherwise the output
+// is neither cut nor padded. Every error text begins "Deflate64: ".
 Result<Bytes> inflate(ByteSpan data, std::uint64_t expected, bool deflate64, memory::Budget budget = {});
 
 // A canonical Huffman code given by its per-length counts and its symbols in

@@ -332,7 +332,7 @@ Result<Bytes> decode_stream(RangeDec rc, Input& input, const Header& h, std::uin
   // Room kept past every write for the pieces of a match; cut off in the end.
   constexpr std::size_t kSlack = unpackutil::kMatchSlack;
   unpackutil::OutRoom room(out, budget);
-  if (auto e = room.reserve(unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
+  if (auto e = room.reserve_exact(unpackutil::sat_add(size, kSlack), "LZMA: ")) return err(*e);
   const std::size_t want = unpackutil::to_size(size);
   const std::size_t most = unpackutil::to_size(unpackutil::sat_add(size, kSlack));
   // The output is written through a pointer; `limit` is the room made so

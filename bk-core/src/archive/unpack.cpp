@@ -63,7 +63,6 @@ Result<Bytes> raw_inflate(ByteSpan data, std::uint64_t cap, std::uint64_t expect
         const int r = inflate(&z, Z_NO_FLUSH);
         if (r == Z_STREAM_END) return out;
         if (r != Z_OK && r != Z_BUF_ERROR) return err(z.msg ? z.msg : "damaged data");
-        if (used == most) return err("the output is larger than the zip says");
         room.grow(used + 1, most);
       }
       const std::size_t chunk = std::min<std::size_t>(out.size() - used, 1u << 30);
@@ -92,12 +91,11 @@ Result<Bytes> unppmd(ByteSpan data, std::uint64_t size, memory::Budget budget) {
   unsigned order = (word & 0xF) + 1, mem_mb = ((word >> 4) & 0xFF) + 1, method = word >> 12;
   if (order < 2 || method > 1) return err(fmt::format("PPMd: unsupported settings (order {}, method {})", order, method));
   // The model (up to 256 MiB, as the stream sets it) is held beside the
-  // output, so both count against the budget: an output that fits the
-  // budget but not beside the model is refused before either is made.
+  // output, so both count against the budget: they are refused together
+  // before either is made.
   const std::uint32_t model_bytes = static_cast<std::uint32_t>(mem_mb) << 20;
   const std::uint64_t room_left = budget.bytes();
-  if (size != 0 && (model_bytes > room_left || (size <= room_left && size > room_left - model_bytes)))
-    return err(unpackutil::no_memory("PPMd: "));
+  if (unpackutil::sat_add(size, model_bytes) > room_left) return err(unpackutil::no_memory("PPMd: "));
   try {
     auto model = std::make_unique<Ppmd8>();
     if (!model->alloc(model_bytes)) return err(unpackutil::no_memory("PPMd: "));
@@ -106,7 +104,7 @@ Result<Bytes> unppmd(ByteSpan data, std::uint64_t size, memory::Budget budget) {
     Bytes out;
     if (size == 0) return out;
     unpackutil::OutRoom room(out, room_left - model_bytes);
-    if (auto e = room.reserve(size, "PPMd: ")) return err(*e);
+    if (auto e = room.reserve_exact(size, "PPMd: ")) return err(*e);
     const std::size_t want = unpackutil::to_size(size);
     // Written through a pointer into room grown a step at a time.
     for (std::size_t pos = 0; pos < want;) {
@@ -133,7 +131,7 @@ Result<Bytes> unpack(std::uint16_t method, ByteSpan data, std::uint64_t size, me
       return Bytes(data.begin(), data.begin() + static_cast<std::ptrdiff_t>(size));
     }
     case 8: {
-      r = raw_inflate(data, unpackutil::sat_add(size, limits::kDeflateSlack), unpackutil::sat_add(size, 1), budget);
+      r = raw_inflate(data, unpackutil::sat_add(size, limits::kDeflateSlack), size, budget);
       if (!r) return err("deflate: " + r.error());
       break;
     }

@@ -19,16 +19,18 @@ namespace bk_core::unpack {
 std::string method_name(std::uint16_t method);
 
 // Decodes `data` by `method` and checks that the output has `size` bytes.
-// Every decoder holds the blocks its output takes (and PPMd its model) to
-// `budget`, read once here; past it the decoder's error ends in "not enough
-// memory".
+// Every decoder reads `budget` once and holds the blocks its output takes
+// (and PPMd its model) to it; past it the decoder's error ends in "not
+// enough memory". The decoders of Deflate64, BZip2, LZMA and PPMd, whose
+// output must have `size` bytes, refuse a size that does not fit before
+// they decode anything.
 Result<Bytes> unpack(std::uint16_t method, ByteSpan data, std::uint64_t size, memory::Budget budget = {});
 
 // Raw DEFLATE (no zlib header) through zlib, refusing output beyond `cap`
 // bytes. The output is first reserved for `expected` bytes (no more than the
 // data can inflate to, nor than the cap and the one byte that shows an output
-// passing it) and grows from there under the budget. The error is zlib's own
-// description of the failure.
+// passing it), and grows from there under the budget only when the stream
+// goes on past them. The error is zlib's own description of the failure.
 Result<Bytes> raw_inflate(ByteSpan data, std::uint64_t cap, std::uint64_t expected, memory::Budget budget = {});
 
 Result<Bytes> bunzip2(ByteSpan data, std::uint64_t size, memory::Budget budget = {});

@@ -251,10 +251,9 @@ TEST(Deflate64, OutputBoundedByStatedSize) {
   EXPECT_EQ(unpack::unpack(9, w.out, 65540).error(), "Deflate64: less data than the zip says");
   auto exact = unpack::unpack(9, w.out, 65539);
   ASSERT_TRUE(exact.ok());
-  // A huge stated size reserves nothing like it.
-  auto huge = inflate(w.out, ~std::uint64_t{0});
-  ASSERT_TRUE(huge.ok());
-  EXPECT_EQ(huge->size(), 65539u);
+  // A stated size past the budget is refused before anything is decoded.
+  EXPECT_EQ(inflate(w.out, ~std::uint64_t{0}).error(), "Deflate64: not enough memory");
+  EXPECT_EQ(bk_core::inflate64::inflate(w.out, 65539, true, 65538).error(), "Deflate64: not enough memory");
 }
 
 // Deflate64's long lengths (symbol 285 with its 16 extra bits) and far
@@ -720,9 +719,11 @@ TEST(Lzma, RepeatSlotsAfterEachKindOfStep) {
 
 // A range-coded stream cut short, or a stated size beyond what the stream
 // holds, fails instead of decoding zeros read past the data's end (a few
-// hundred bytes stating 4 GB once decoded 4 GB of zeros as a success).
+// hundred bytes stating 4 GB once decoded 4 GB of zeros as a success). The
+// claims here are 512 MiB, within the budget: one past it is refused before
+// anything is decoded.
 TEST(RangeCoded, DataEndingEarly) {
-  const std::uint64_t k4g = std::uint64_t{1} << 32;
+  const std::uint64_t kClaim = std::uint64_t{512} << 20;
   auto cut = [](const char* archive, const char* entry, double keep, std::uint64_t size = 0) {
     bk_core::zip::ZipEntry info;
     Bytes data = entry_data(archive, entry, &info);
@@ -737,17 +738,14 @@ TEST(RangeCoded, DataEndingEarly) {
       {cut("7z-lzma.zip", "text.txt", 0.5), "LZMA: the data ends early"},
       {cut("7z-lzma.zip", "text.txt", 0.75), "LZMA: the data ends early"},
       {cut("py-lzma.zip", "text.txt", 0.5), "LZMA: the data ends early"},
-      {cut("7z-lzma.zip", "zeros.bin", 1.0, k4g), "LZMA: less data than the zip says"},  // its end marker
-      {cut("7z-lzma.zip", "zeros.bin", 1.0, ~std::uint64_t{0}), "LZMA: less data than the zip says"},
-      {{14, Bytes{9, 20, 5, 0, 93, 0, 0, 1, 0, 0, 0, 0, 0, 0}, k4g}, "LZMA: the data ends early"},
-      {{98, Bytes{0xF1, 0x00, 0, 0, 0, 0}, k4g}, "PPMd: the data ends early"},
-      {cut("7z-ppmd.zip", "zeros.bin", 1.0, k4g), "PPMd: the data ends early"},
+      {cut("7z-lzma.zip", "zeros.bin", 1.0, kClaim), "LZMA: less data than the zip says"},  // its end marker
+      {cut("7z-lzma.zip", "zeros.bin", 1.0, ~std::uint64_t{0}), "LZMA: not enough memory"},
+      {{14, Bytes{9, 20, 5, 0, 93, 0, 0, 1, 0, 0, 0, 0, 0, 0}, kClaim}, "LZMA: the data ends early"},
+      {{98, Bytes{0xF1, 0x00, 0, 0, 0, 0}, kClaim}, "PPMd: the data ends early"},
+      {cut("7z-ppmd.zip", "zeros.bin", 1.0, kClaim), "PPMd: the data ends early"},
       {cut("7z-ppmd.zip", "text.txt", 0.5), "PPMd: damaged data"},
       {cut("7z-ppmd-cutoff.zip", "vocab.txt", 0.5), "PPMd: damaged data"},
   };
-  // Within a budget below the 4 GB claims, which therefore take the path of
-  // an output that grows (under the live budget they are reserved whole, as
-  // untouched memory that the sanitiser is slow to give back).
   constexpr std::uint64_t kBudget = std::uint64_t{1} << 30;
   for (const Case& c : cases) {
     const auto& [method, data, size] = c.input;

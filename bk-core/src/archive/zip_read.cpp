@@ -29,14 +29,12 @@ Result<Bytes> Zip::read_or_error(const std::string& name, memory::Budget budget)
     // bounds what the output really takes.
     const std::uint64_t cap = unpackutil::sat_add(
         unpackutil::sat_mul(std::max<std::uint64_t>(e.size, 1), limits::kZipDeflateFactor), limits::kDeflateSlack);
-    auto r = unpack::raw_inflate(*body, cap, unpackutil::sat_add(e.size, 1), room);
+    auto r = unpack::raw_inflate(*body, cap, e.size, room);
     if (!r) return err(no_memory(r.error()) ? memory::kNoMemory : "deflate: " + r.error());
     return r;
   }
-  // The other decoders' output must have the stated size: one that does not
-  // fit is refused before anything is decoded.
-  const bool exact = e.method == 9 || e.method == 12 || e.method == 14 || e.method == 98;
-  if (exact && e.size > room) return err(memory::kNoMemory);
+  // The other decoders' output must have the stated size: each refuses one
+  // that does not fit before anything is decoded.
   auto r = unpack::unpack(e.method, *body, e.size, room);
   if (!r && no_memory(r.error())) return err(memory::kNoMemory);
   return r;

@@ -236,9 +236,11 @@ const Bytes& large_file() {
 
 // Read within a budget: the size that comes out (checked against `want`
 // when it is the whole size) or the error; the blocks never pass the budget.
-std::string read_within(const Zip& z, const std::string& name, std::uint64_t budget, const Bytes& want) {
+std::string read_within(const Zip& z, const std::string& name, std::uint64_t budget, const Bytes& want,
+                        std::uint64_t* held = nullptr) {
   bk_core::Result<Bytes> r = bk_core::err("not read");
   const std::uint64_t peak = peak_held([&] { r = z.read_or_error(name, budget); });
+  if (held) *held = peak;
   EXPECT_LE(peak, budget) << name << " within " << budget;
   if (!r) return r.error();
   if (r->size() == want.size()) {
@@ -290,7 +292,11 @@ TEST(Zip, PpmdModelCountsAgainstTheBudget) {
 // Entries of every method that 7-Zip packs an 80 MiB file in: within a
 // budget of 120 MiB each decodes exactly, though a growth from a smaller
 // block would have needed more; within 79 MiB each gives "not enough
-// memory". No block passes the budget on the way.
+// memory", and an entry that must have its stated size is refused before
+// any block is taken. At the entry's own size a stored, Deflate or BZip2
+// entry decodes exactly; one whose decoder needs a little more room than
+// the output (the pieces of an LZ match, a PPMd model) decodes or is
+// refused before any block is taken. No block passes the budget.
 TEST(Zip, LargeEntriesHeldToTheBudgetWhileTheyDecode) {
   ASSERT_TRUE(bktool::testing::have("7z")) << "7z is not installed (p7zip-full, deps/test)";
   bktool::testing::TempDir dir;
@@ -309,7 +315,18 @@ TEST(Zip, LargeEntriesHeldToTheBudgetWhileTheyDecode) {
     ASSERT_TRUE(z.ok()) << z.error();
     ASSERT_EQ(z->entries.at("large.bin").method, m.method) << m.switches;
     EXPECT_EQ(read_within(*z, "large.bin", 120 * kMiB, large_file()), "83886080") << m.switches;
-    EXPECT_EQ(read_within(*z, "large.bin", 79 * kMiB, large_file()), "not enough memory") << m.switches;
+    std::uint64_t held = 0;
+    EXPECT_EQ(read_within(*z, "large.bin", 79 * kMiB, large_file(), &held), "not enough memory") << m.switches;
+    if (m.method != 8) {
+      EXPECT_EQ(held, 0u) << m.switches << " is refused only after it decodes";
+    }
+    const std::string tight = read_within(*z, "large.bin", 80 * kMiB, large_file(), &held);
+    if (m.method == 0 || m.method == 8 || m.method == 12) {
+      EXPECT_EQ(tight, "83886080") << m.switches << " within its own size";
+    } else if (tight != "83886080") {
+      EXPECT_EQ(tight, "not enough memory") << m.switches;
+      EXPECT_EQ(held, 0u) << m.switches << " is refused only after it decodes";
+    }
   }
 }
 
