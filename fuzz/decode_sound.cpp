@@ -6,7 +6,7 @@
 #include "fuzz_common.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto r = bk_core::assets::decode_sound(bk_core::ByteSpan(data, size));
+  auto r = bk_core::assets::decode_sound(bk_core::ByteSpan(data, size), fuzzing::kLargeBudget);
   if (r.ok()) {
     if (r->channels < 1 || r->channels > 2) std::abort();
     if (r->bits != 8 && r->bits != 16) std::abort();

@@ -14,8 +14,9 @@
 
 namespace fuzzing {
 
-// The budgets the picture targets decode under: a large one that every
-// input of a fuzzing run's size fits, and a small one that many do not.
+// The budgets the targets decode under: a large one that every input of a
+// fuzzing run's size fits, and a small one that many do not. Both are
+// numbers, so that a run does not depend on the machine's memory.
 inline constexpr std::uint64_t kLargeBudget = std::uint64_t{1} << 30, kSmallBudget = std::uint64_t{1} << 16;
 
 // A budget only ever turns a result into its lack-of-memory error (by

@@ -13,9 +13,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzzing::budget_agrees(rgba, bk_core::png::decode_png(bytes, fuzzing::kSmallBudget));
   if (rgba) {
     if (rgba->pixels.size() != std::size_t{rgba->width} * rgba->height * 4) std::abort();
-    auto again = bk_core::png::encode_png(*rgba);
+    auto again = bk_core::png::encode_png(*rgba, fuzzing::kLargeBudget);
     if (!again) std::abort();
-    auto back = bk_core::png::decode_png(*again);
+    auto back = bk_core::png::decode_png(*again, fuzzing::kLargeBudget);
     if (!back || back->pixels != rgba->pixels) std::abort();
   }
   auto indexed = bk_core::png::decode_png_indexed(bytes, fuzzing::kLargeBudget);

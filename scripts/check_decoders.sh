@@ -17,6 +17,9 @@ while getopts "b:" o; do
     *) echo "usage: $0 [-b BUILD_DIR]" >&2; exit 2 ;;
   esac
 done
+for tool in 7z ninja cmp; do
+  command -v $tool >/dev/null || { echo "missing: $tool (bash scripts/deps.sh --tests)" >&2; exit 1; }
+done
 [ -s "$build/compare/text.txt" ] && [ -s "$build/compare/binary.bin" ] || bash "$here/scripts/compare_decoders.sh" -b "$build" -f none >/dev/null
 ninja -C "$build" -j3 bk_decode >&2
 dec="$build/bk_decode"

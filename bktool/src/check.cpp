@@ -77,9 +77,9 @@ Status judge_file(const Judge& judge, const std::filesystem::path& path, std::ui
     if (!bytes) return bytes.take_error();
     return judge(*bytes);
   } catch (const std::bad_alloc&) {
-    return bk_core::err("not enough memory");
+    return bk_core::err(bk_core::memory::kNoMemory);
   } catch (const std::length_error&) {
-    return bk_core::err("not enough memory");
+    return bk_core::err(bk_core::memory::kNoMemory);
   }
 }
 

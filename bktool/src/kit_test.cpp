@@ -310,11 +310,12 @@ void fifo(const fs::path& f) {
   ASSERT_EQ(::mkfifo(f.c_str(), 0644), 0) << f;
 }
 
-// A character device (the node of /dev/null) inside the folder; where the
-// system refuses to make one, a link to /dev/null.
+// A character device (the node of /dev/null) inside the folder. Making one
+// needs root, as the suite runs; a link to /dev/null would be judged as a
+// link out of the pack, not as a device.
 void device(const fs::path& f) {
   fs::create_directories(f.parent_path());
-  if (::mknod(f.c_str(), S_IFCHR | 0644, makedev(1, 3)) != 0) fs::create_symlink("/dev/null", f);
+  ASSERT_EQ(::mknod(f.c_str(), S_IFCHR | 0644, makedev(1, 3)), 0) << "cannot make a device node at " << f;
 }
 
 Bytes picture(std::uint32_t w, std::uint32_t h) {
@@ -459,6 +460,7 @@ TEST(KitCheck, WithoutAGameFolderTheFreeSetMeasures) {
 }
 
 TEST(KitCheck, LicenceFilesAndCounting) {
+  bktool::testing::Deadline deadline(60);  // a FIFO opened for reading would block
   const std::string placeholder = "LICENSE is still the kit's placeholder: replace it with the text of your licence";
   const std::string missing = "no LICENSE file: add the full text of your art's licence as LICENSE";
   auto no_text = [](const std::string& name) {
@@ -536,6 +538,7 @@ TEST(KitCheck, DeeplyDottedManifest) {
 // name; only a missing one, and one that is not UTF-8 text, is "no
 // pack.toml". Nothing else is checked.
 TEST(KitCheck, ManifestThatCannotBeTaken) {
+  bktool::testing::Deadline deadline(60);  // a FIFO opened for reading would block
   const std::string manifest = "[pack]\nid = \"a\"\nname = \"A\"\nversion = \"1\"\nkind = \"mod\"\nlicense = \"MIT\"\n";
   struct Case {
     std::string what;
@@ -583,6 +586,7 @@ TEST(KitCheck, ManifestThatCannotBeTaken) {
 // measured against the classic grid. One that is no regular file is not
 // read, and the classic grid stands.
 TEST(KitCheck, SheetDescriptions) {
+  bktool::testing::Deadline deadline(60);  // a FIFO opened for reading would block
   TempDir t;
   const fs::path g = t.path() / "game";
   put(g / "Flics/Tree.flc", sprite(4, 3, 1, 2, 0, 0));  // 1 view of 2 frames of 4x3: a sheet of 8x3
@@ -656,6 +660,7 @@ TEST(KitCheck, NamesThatAreNotUtf8) {
 // device that never ends, is never read, so it can neither block the run nor
 // fill memory; the manifest and the licence say what they are.
 TEST(KitCheck, SpecialFilesAreUnreadable) {
+  bktool::testing::Deadline deadline(60);  // a FIFO opened for reading would block
   TempDir t;
   const fs::path p = t.path() / "pack", g = t.path() / "game";
   auto zero = [](const fs::path& f) {

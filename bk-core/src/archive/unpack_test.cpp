@@ -41,9 +41,8 @@ std::uint32_t crc_of(const Bytes& b) { return static_cast<std::uint32_t>(crc32(0
 // begins the other), for failure messages.
 std::size_t first_difference(const Bytes& a, const Bytes& b) {
   const std::size_t n = std::min(a.size(), b.size());
-  std::size_t i = 0;
-  while (i < n && a[i] == b[i]) ++i;
-  return i;
+  return static_cast<std::size_t>(std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(n), b.begin()).first -
+                                  a.begin());
 }
 
 // Packs Deflate fields least significant bit first; Huffman codes go most

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <map>
 #include <mutex>
 #include <new>
 #include <sstream>
@@ -204,10 +205,14 @@ TEST(Zip, HeldToTheBudget) {
       {"grows", 400, "not enough memory"},  // the block it outgrows is held while it moves
       {"grows", 1000, "400"},
   };
+  const std::map<std::string, Bytes> content = {
+      {"huge", Bytes(1000, 0)}, {"stored", Bytes(100, 'x')}, {"grows", Bytes(400, 'x')}};
   for (const Case& c : cases) {
     auto r = z->read_or_error(c.name, c.budget);
     EXPECT_EQ(r ? std::to_string(r->size()) : r.error(), c.want) << c.name << " within " << c.budget;
-    EXPECT_EQ(z->read(c.name, c.budget).has_value(), r.ok()) << c.name;
+    if (r) {
+      EXPECT_EQ(*r, content.at(c.name)) << c.name << " within " << c.budget;
+    }
   }
 }
 

@@ -43,12 +43,12 @@ unsigned channels_of(std::uint8_t colour_type) {
   }
 }
 
-// Inflates a zlib stream, stopping once `need` bytes are out (later bytes are
-// never looked at). The buffer never exceeds what the compressed data could
-// expand to, so a small file cannot reserve a large picture's worth of memory.
 // Anything beyond Deflate's largest expansion cannot be produced.
 std::uint64_t inflated_bound(std::uint64_t compressed) { return compressed * limits::kDeflateMaxRatio + 64; }
 
+// Inflates a zlib stream, stopping once `need` bytes are out (later bytes are
+// never looked at). The buffer never exceeds what the compressed data could
+// expand to, so a small file cannot reserve a large picture's worth of memory.
 Result<Bytes> inflate_capped(ByteSpan in, std::uint64_t need) {
   const std::uint64_t cap = std::min(need, inflated_bound(in.size()));
   if (cap > std::numeric_limits<std::size_t>::max()) return err("PNG image data too large");

@@ -405,6 +405,7 @@ TEST(Unreadable, Explanations) {
 // words; an entry whose kind cannot be learnt (a link that leads nowhere)
 // its name alone. Only folders end in "/".
 TEST(Unreadable, EntriesSayWhatTheyAre) {
+  bktool::testing::Deadline deadline(60);  // a FIFO opened for reading would block
   TempDir d;
   const fs::path f = d.path() / "f";
   touch(f / "a.pcx", 5);

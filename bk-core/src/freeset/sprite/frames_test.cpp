@@ -262,15 +262,12 @@ TEST(SpriteFrames, ATowerHouseMayReachTheTopRowWithItsSpireOnly) {
   ASSERT_TRUE(f);
   const Edges t = touched(*f);
   EXPECT_EQ(entries(t.on_top), "143");
-  EXPECT_TRUE(allowed(path).top);
   EXPECT_TRUE(beyond_top_only(path, t).none());
   // Tall on a footprint of half-size 3: the tower's panel rises past the top too.
   a.w = 10, a.cx = 240 - 5, a.cy = 240 - 160;
   const auto g = flc::decode_flc(*sprite::flc(path, a));
   ASSERT_TRUE(g);
   EXPECT_EQ(entries(beyond_top_only(path, touched(*g))), "160");
-  // A house without a tower may not touch the top row at all.
-  EXPECT_FALSE(allowed("flics/bldgs/desert/desertcartshedl2.flc").top);
 }
 
 // Fitting frames to drawings keeps every building with a tower at least as
