@@ -3,101 +3,18 @@
 #include <gtest/gtest.h>
 #include <zlib.h>
 
-#include <atomic>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <map>
-#include <mutex>
-#include <new>
 #include <sstream>
 
 #include "archive/unpack.h"
 #include "files/fsutil.h"
 
+#include "testing/large_blocks.h"
 #include "testing/run.h"
 #include "testing/zip.h"
 
-// The blocks of 1 MiB and more that operator new hands out while a test
-// watches, so that it can see the most of them held at once. The library's
-// aligned blocks keep the runtime's own operator new.
-namespace {
-struct LargeBlocks {
-  static constexpr std::size_t kLarge = std::size_t{1} << 20, kSlots = 64;
-  std::atomic<bool> on{false};
-  std::atomic<int> tracked{0};
-  std::mutex m;
-  void* ptr[kSlots] = {};
-  std::size_t size[kSlots] = {};
-  std::uint64_t held = 0, peak = 0;
-  bool overflow = false;
-
-  void add(void* p, std::size_t n) {
-    std::lock_guard lock(m);
-    for (std::size_t i = 0; i < kSlots; ++i) {
-      if (ptr[i]) continue;
-      ptr[i] = p;
-      size[i] = n;
-      ++tracked;
-      held += n;
-      if (held > peak) peak = held;
-      return;
-    }
-    overflow = true;
-  }
-  void remove(void* p) {
-    std::lock_guard lock(m);
-    for (std::size_t i = 0; i < kSlots; ++i) {
-      if (ptr[i] != p) continue;
-      ptr[i] = nullptr;
-      --tracked;
-      held -= size[i];
-      return;
-    }
-  }
-};
-constinit LargeBlocks blocks;
-
-// The most bytes that large blocks made by `work` held at once.
-template <typename F>
-std::uint64_t peak_held(F&& work) {
-  {
-    std::lock_guard lock(blocks.m);
-    blocks.peak = blocks.held;
-  }
-  blocks.on = true;
-  work();
-  blocks.on = false;
-  std::lock_guard lock(blocks.m);
-  EXPECT_FALSE(blocks.overflow);
-  return blocks.peak;
-}
-}  // namespace
-
-void* operator new(std::size_t n) {
-  void* p = std::malloc(n ? n : 1);
-  if (!p) throw std::bad_alloc();
-  if (n >= LargeBlocks::kLarge && blocks.on) blocks.add(p, n);
-  return p;
-}
-void* operator new[](std::size_t n) { return ::operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  try {
-    return ::operator new(n);
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return ::operator new(n, t); }
-void operator delete(void* p) noexcept {
-  if (p && blocks.tracked > 0) blocks.remove(p);
-  std::free(p);
-}
-void operator delete[](void* p) noexcept { ::operator delete(p); }
-void operator delete(void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete[](void* p, std::size_t) noexcept { ::operator delete(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { ::operator delete(p); }
 
 namespace {
 using bk_core::Bytes;
@@ -106,6 +23,7 @@ using bk_core::zip::Zip;
 Bytes text(std::string_view s) { return Bytes(s.begin(), s.end()); }
 
 using bk_core::testing::deflate_raw;
+using bk_core::testing::peak_held;
 using Item = bk_core::testing::ZipItem;
 Bytes build(const std::vector<Item>& items) { return bk_core::testing::build_zip(items); }
 

@@ -156,10 +156,11 @@ Result<assets::Pcm> decode_ogg_checked(ByteSpan file, const memory::Budget& budg
     const std::size_t used = pcm.data.size();
     if (used + static_cast<std::uint64_t>(got) > kMaxSoundBytes) return err(assets::kSoundTooLarge);
     // Doubling steps when the reservation falls short, faulted in at once:
+    // the new block and the old one, held together while the samples move,
     // within the memory budget.
     if (pcm.data.capacity() - used < got) {
       const std::size_t more = std::max(2 * pcm.data.capacity(), used + kChunk);
-      if (!budget.fits(more)) return err(assets::kSoundNoMemory);
+      if (!budget.fits(room::sat_add(pcm.data.capacity(), more))) return err(assets::kSoundNoMemory);
       reserve_populated(pcm.data, more);
     }
     pcm.data.resize(used + got);
@@ -214,9 +215,12 @@ Result<assets::Pcm> mp3_checked(ByteSpan data, const memory::Budget& budget) {
     }
     if (done) {
       if (pcm.data.size() + done > kMaxSoundBytes) return err(assets::kSoundTooLarge);
-      // A larger block, and the old one while the samples move to it.
-      if (pcm.data.capacity() - pcm.data.size() < done && !budget.fits(2 * pcm.data.capacity() + done))
-        return err(assets::kSoundNoMemory);
+      // A block twice as large, and the old one while the samples move to it.
+      if (pcm.data.capacity() - pcm.data.size() < done) {
+        const std::size_t more = std::max(2 * pcm.data.capacity(), pcm.data.size() + done);
+        if (!budget.fits(room::sat_add(pcm.data.capacity(), more))) return err(assets::kSoundNoMemory);
+        pcm.data.reserve(more);
+      }
       append_le16(pcm.data, buffer, done);
     }
     if (r == MPG123_OK || r == MPG123_NEW_FORMAT) continue;

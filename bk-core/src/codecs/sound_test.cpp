@@ -11,6 +11,7 @@
 #include <cstring>
 #include <limits>
 
+#include "testing/large_blocks.h"
 #include "testing/run.h"
 #include "testing/sound.h"
 #include "codecs/vorbis_pcm.h"
@@ -190,6 +191,38 @@ TEST(DecodeSound, StreamsHeldToTheBudget) {
     ASSERT_TRUE(ample.ok()) << name << ": " << ample.error();
     EXPECT_EQ(ample->data, whole->data) << name;
   }
+}
+
+// An MPEG stream's output grows a block at a time as it decodes; the old
+// block is held while the samples move to the new one, and the two together
+// never pass the budget. Thirty seconds of stereo made by ffmpeg, decoded
+// within budgets from once to four times its samples: each gives the whole
+// sound or the lack of memory.
+TEST(DecodeSound, MpegGrowthHeldToTheBudget) {
+  ASSERT_TRUE(bktool::testing::have("ffmpeg")) << "ffmpeg is not installed (deps/test)";
+  bktool::testing::TempDir d;
+  const auto made = bktool::testing::shell("ffmpeg -v error -f lavfi -i sine=frequency=440:duration=30 -ac 2 -ar 44100 "
+                                           "-b:a 128k '" + (d.path() / "long.mp3").string() + "' 2>&1");
+  ASSERT_EQ(made.status, 0) << made.out;
+  const std::string text = bktool::testing::slurp(d.path() / "long.mp3");
+  const Bytes file(text.begin(), text.end());
+  auto whole = decode_sound(file, std::uint64_t{1} << 30);
+  ASSERT_TRUE(whole.ok()) << whole.error();
+  const std::uint64_t size = whole->data.size();
+  ASSERT_GT(size, std::uint64_t{4} << 20);
+  bool decoded = false;
+  for (std::uint64_t budget = size; budget <= 4 * size; budget += size / 8) {
+    Result<Pcm> r = err("not decoded");
+    const std::uint64_t peak = bk_core::testing::peak_held([&] { r = decode_sound(file, budget); });
+    EXPECT_LE(peak, budget) << "within " << budget;
+    if (r) {
+      decoded = true;
+      EXPECT_EQ(r->data, whole->data) << "within " << budget;
+    } else {
+      EXPECT_EQ(r.error(), kSoundNoMemory) << "within " << budget;
+    }
+  }
+  EXPECT_TRUE(decoded);
 }
 
 TEST(DecodeSound, SniffsByTheFirstBytes) {
