@@ -29,12 +29,16 @@ struct ArtMemo {
     bool stop = false;  // this layer decides; otherwise look lower
     Shared bytes;       // its bytes (none: nothing at all)
   };
+  using Size = std::pair<std::uint32_t, std::uint32_t>;
   explicit ArtMemo(std::size_t layers) : layer(layers), below(layers + 1) {}
   std::vector<std::optional<Answer>> layer;
   std::vector<std::optional<Shared>> below;
+  // The size of the classic picture on disk, once looked up: none when
+  // there is none.
+  std::optional<std::optional<Size>> disk;
 };
 
-// The bytes of the classic picture on disk that the game-relative path
+// The size of the classic picture on disk that the game-relative path
 // names, in the spelling the game folder gives it. As in the loose lookup,
 // each part takes its exact spelling first and then the entries that match
 // it loosely, in listing order; but a part that leads nowhere gives way to
@@ -53,22 +57,22 @@ class OnDisk {
       start = end + 1;
     }
   }
-  std::optional<Bytes> find(const fs::path& root) {
+  std::optional<ArtMemo::Size> find(const fs::path& root) {
     if (parts_.empty()) return std::nullopt;
     return below(root, 0);
   }
 
  private:
-  std::optional<Bytes> below(const fs::path& folder, std::size_t i) {
+  std::optional<ArtMemo::Size> below(const fs::path& folder, std::size_t i) {
     const bool last = i + 1 == parts_.size();
-    auto take = [&](const fs::path& entry) -> std::optional<Bytes> {
+    auto take = [&](const fs::path& entry) -> std::optional<ArtMemo::Size> {
       struct stat st {};
       if (::stat(entry.c_str(), &st) != 0) return std::nullopt;
       if (last) {
         if (S_ISDIR(st.st_mode)) return std::nullopt;
         auto bytes = fsutil::read_raw(entry, limits::kMaxPictureFile);
-        if (!bytes || !hires::picture_size(*bytes)) return std::nullopt;
-        return bytes;
+        if (!bytes) return std::nullopt;
+        return hires::picture_size(*bytes);
       }
       if (!S_ISDIR(st.st_mode) || !tried_.emplace(st.st_dev, st.st_ino, i + 1).second) return std::nullopt;
       return below(entry, i + 1);
@@ -99,15 +103,17 @@ std::optional<std::pair<std::uint32_t, std::uint32_t>> fits(const Vfs& v, const 
   if (w == 0 || h == 0 || w % scale != 0 || h % scale != 0) return std::nullopt;
   std::pair<std::uint32_t, std::uint32_t> classic{w / scale, h / scale};
   ArtMemo::Shared below = classic_below(v, p, path, i, memo);
-  std::optional<Bytes> disk;
-  if (!below) {
+  std::optional<ArtMemo::Size> have;
+  if (below) {
+    have = hires::picture_size(*below);
+  } else {
     // The classic file on disk is looked up by the game-relative path, the
     // cache's key, not by the spelling of this request: otherwise the first
-    // spelling asked would decide what every other one receives.
-    disk = OnDisk(p).find(v.root);
-    if (!disk) return classic;
+    // spelling asked would decide what every other one receives. It is
+    // looked up once for all the layers of one request.
+    if (!memo.disk) memo.disk = OnDisk(p).find(v.root);
+    have = *memo.disk;
   }
-  auto have = hires::picture_size(below ? *below : *disk);
   if (!have) return classic;
   if (*have != classic) return std::nullopt;
   return classic;
